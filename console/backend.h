@@ -1,0 +1,55 @@
+#pragma once
+// Inside the console: the seam between the console's rules and whatever shows the picture,
+// reads the keyboard and keeps time (the SDL window, or the headless console of the tests).
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace console {
+
+inline constexpr int kWidth = 640;
+inline constexpr int kHeight = 480;
+// Palette indices 0 to 15, row after row: the one truth of the screen.
+using Frame = std::array<std::uint8_t, kWidth * kHeight>;
+
+// Where a text cursor stands while a line is being typed; none when row is 0.
+struct CursorMark {
+    int row = 0;
+    int column = 0;
+    int colour = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Shows the frame, with the typing cursor drawn over it (not into it).
+    virtual void present(const Frame& frame, const CursorMark& cursor) = 0;
+    // Seconds on the clock that pauses and sound are timed by.
+    virtual double now() = 0;
+    // Moves what has been typed into the keyboard buffer (console::pushKey). Returns as soon
+    // as at least one key arrived or the clock reached `deadline`; a deadline at or before
+    // now() only collects what is pending. Sleeps meanwhile: never spins.
+    virtual void waitInput(double deadline) = 0;
+    // True when no key will ever come again (the headless script ran out): a wait for a key
+    // then ends the program instead of waiting for ever.
+    virtual bool inputExhausted() { return false; }
+    // Samples a second of the open sound device, or 0 when sound is silent. With a device the
+    // speaker's queue advances on the samples the device has played.
+    virtual int audioRate() { return 0; }
+};
+
+// The backend in force; the console's operations all go through it.
+void setBackend(Backend* backend);
+Backend& backend();
+
+// The keyboard buffer, filled by the backends: one key of one character, or two (0, scan
+// code) for a function or cursor key.
+void pushKey(const std::string& key);
+
+// Shows the picture if it changed: called by every wait.
+void refresh();
+// Resets all console state to that of a new program: used by the runners.
+void resetConsole();
+
+}  // namespace console

@@ -1,0 +1,47 @@
+#pragma once
+// The headless console of the tests: keys come from a script, the clock is virtual (pauses
+// and sound take no wall time) and the screen buffer can be read. When the program wants a
+// key and the script has run out, the run ends with kExitScriptEnded, so no test hangs.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+// A fresh console (as a new program finds it), an empty script and the clock at 0.
+void start();
+// Queues keys that are waiting from the start: each byte of `chars` is one key.
+void type(const std::string& chars);
+// Queues one key of one or two characters, e.g. std::string("\0H", 2) for cursor up.
+void typeKey(const std::string& key);
+// Queues one key that arrives when the virtual clock reaches `seconds`.
+void typeAt(double seconds, const std::string& key);
+// Runs `program` on the headless console and returns its exit status, as runInWindow does.
+int run(const std::function<void()>& program);
+
+double clockSeconds();
+// Keys of the script not yet taken by the program.
+int keysLeft();
+// The palette index of one pixel.
+std::uint8_t pixel(int x, int y);
+// The character shown in a cell, recognised from its pixels against the font (a cell of
+// colour 0 only reads as a blank), and the colour its glyph is drawn in (0 for a blank).
+unsigned char cellChar(int row, int column);
+int cellColor(int row, int column);
+// The 80 characters of one row, as cellChar reads them.
+std::string rowText(int row);
+// How many frames the console has presented.
+int framesShown();
+
+// One entry the speaker played: a tone, or a silence (frequencyHz 0).
+struct Sound {
+    int frequencyHz;
+    double startSeconds;
+    double seconds;
+};
+// Every entry the speaker has queued since start(), in order.
+std::vector<Sound> sounds();
+
+}  // namespace headless

@@ -1,0 +1,7 @@
+#pragma once
+// Runs the program in a real window (SDL2 underneath) with sound when a device is there.
+
+// Opens the window titled `title`, runs `program` in it and returns the exit status: the
+// status of the ProgramEnd that ended it, or kExitNormal when it returned. With no display,
+// says so in one line on standard error and returns kExitFatal without running it.
+int runInWindow(const char* title, void (*program)());

@@ -1,0 +1,14 @@
+#pragma once
+// Word files of fixed 15-byte records, the random word, and the word list editor.
+
+#include <string>
+
+inline constexpr int kRecordLength = 15;
+
+// The current game's word exactly as read from its record: 15 characters.
+extern std::string SecretWord;
+
+// Fills SecretWord with a record of the named word file, chosen at random.
+void pickRandomWord(const std::string& wordFile);
+// Menu choice F: appends typed words to MISC.dat.
+void editWordList();
