@@ -12,6 +12,10 @@ inline constexpr int kWidth = 640;
 inline constexpr int kHeight = 480;
 // Palette indices 0 to 15, row after row: the one truth of the screen.
 using Frame = std::array<std::uint8_t, kWidth * kHeight>;
+// The standard 16 VGA colours as 0xRRGGBB, by palette index.
+inline constexpr std::array<std::uint32_t, 16> kPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // Where a text cursor stands while a line is being typed; none when row is 0.
 struct CursorMark {
@@ -51,5 +55,7 @@ void pushKey(const std::string& key);
 void refresh();
 // Resets all console state to that of a new program: used by the runners.
 void resetConsole();
+// Empties the speaker's queue and restores the music state of a new program.
+void resetSpeaker();
 
 }  // namespace console
