@@ -51,6 +51,9 @@ Backend& backend();
 // code) for a function or cursor key.
 void pushKey(const std::string& key);
 
+// The code-page-437 code of a Unicode character, or -1 when code page 437 lacks it.
+int cp437FromUnicode(char32_t unicode);
+
 // Shows the picture if it changed: called by every wait.
 void refresh();
 // Resets all console state to that of a new program: used by the runners.

@@ -27,7 +27,8 @@ int keysLeft();
 // The palette index of one pixel.
 std::uint8_t pixel(int x, int y);
 // The character shown in a cell, recognised from its pixels against the font (a cell of
-// colour 0 only reads as a blank), and the colour its glyph is drawn in (0 for a blank).
+// colour 0 only reads as a blank; pixels that are no glyph of one colour read as 0), and the
+// colour its glyph is drawn in (0 for a blank).
 unsigned char cellChar(int row, int column);
 int cellColor(int row, int column);
 // The 80 characters of one row, as cellChar reads them.

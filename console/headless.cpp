@@ -1,0 +1,136 @@
+// The headless console of the tests: scripted keys, a virtual clock, a readable screen.
+
+#include "console/headless.h"
+
+#include <deque>
+#include <limits>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/console_internal.h"
+#include "console/font.h"
+
+namespace headless {
+namespace {
+
+struct ScriptedKey {
+    double seconds;
+    std::string key;
+};
+
+class HeadlessBackend : public console::Backend {
+  public:
+    void present(const console::Frame&, const console::CursorMark&) override { ++presents; }
+    double now() override { return clock; }
+    // Delivers one key whose time has come, moving the clock to it if need be; otherwise
+    // moves the clock to the deadline.
+    void waitInput(double deadline) override {
+        if (!script.empty() && script.front().seconds <= std::max(deadline, clock)) {
+            clock = std::max(clock, script.front().seconds);
+            console::pushKey(script.front().key);
+            script.pop_front();
+        } else if (deadline != std::numeric_limits<double>::infinity()) {
+            clock = std::max(clock, deadline);
+        }
+    }
+    bool inputExhausted() override { return script.empty(); }
+
+    std::deque<ScriptedKey> script;
+    double clock = 0;
+    int presents = 0;
+};
+
+HeadlessBackend theBackend;
+
+// The one colour of the cell's lit pixels (0 when none) and their bitmap.
+struct CellPicture {
+    int colour = 0;
+    bool oneColour = true;
+    std::array<std::uint8_t, console::kCellHeight> rows{};
+};
+
+CellPicture cellPicture(int row, int column) {
+    CellPicture picture;
+    for (int y = 0; y < console::kCellHeight; ++y) {
+        for (int x = 0; x < console::kCellWidth; ++x) {
+            const int value =
+                pixel((column - 1) * console::kCellWidth + x, (row - 1) * console::kCellHeight + y);
+            if (value == 0) continue;
+            if (picture.colour != 0 && picture.colour != value) picture.oneColour = false;
+            picture.colour = value;
+            picture.rows[y] |= static_cast<std::uint8_t>(0x80 >> x);
+        }
+    }
+    return picture;
+}
+
+}  // namespace
+
+void start() {
+    console::resetConsole();
+    console::resetSpeaker();
+    theBackend.script.clear();
+    theBackend.clock = 0;
+    theBackend.presents = 0;
+    console::setBackend(&theBackend);
+}
+
+void type(const std::string& chars) {
+    for (char c : chars) typeAt(0, std::string(1, c));
+}
+
+void typeKey(const std::string& key) {
+    typeAt(0, key);
+}
+
+void typeAt(double seconds, const std::string& key) {
+    auto place = theBackend.script.end();
+    while (place != theBackend.script.begin() && std::prev(place)->seconds > seconds) --place;
+    theBackend.script.insert(place, {seconds, key});
+}
+
+int run(const std::function<void()>& program) {
+    try {
+        program();
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+    return kExitNormal;
+}
+
+double clockSeconds() {
+    return theBackend.clock;
+}
+int keysLeft() {
+    return static_cast<int>(theBackend.script.size());
+}
+
+std::uint8_t pixel(int x, int y) {
+    return console::currentFrame()[y * console::kWidth + x];
+}
+
+unsigned char cellChar(int row, int column) {
+    const CellPicture picture = cellPicture(row, column);
+    if (picture.colour == 0) return ' ';
+    if (!picture.oneColour) return 0;
+    for (int code = 1; code < 256; ++code) {
+        if (console::kFont[code].rows == picture.rows) return static_cast<unsigned char>(code);
+    }
+    return 0;
+}
+
+int cellColor(int row, int column) {
+    return cellPicture(row, column).colour;
+}
+
+std::string rowText(int row) {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) text += static_cast<char>(cellChar(row, column));
+    return text;
+}
+
+int framesShown() {
+    return theBackend.presents;
+}
+
+}  // namespace headless

@@ -1,0 +1,111 @@
+// The keyboard buffer, the waits for keys and pauses, and the fatal error report.
+
+#include <deque>
+#include <iostream>
+#include <limits>
+#include <string>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/console_internal.h"
+
+namespace console {
+namespace {
+
+// Keys typed beyond this many waiting ones are lost, as on a full keyboard buffer.
+constexpr std::size_t kBufferSize = 256;
+// The counting loops run at this many counts a second.
+constexpr double kCountsPerSecond = 120000;
+// While pollKey finds nothing it naps this long, so that a polling loop never spins.
+constexpr double kPollNapSeconds = 0.01;
+
+std::deque<std::string> keys;
+bool reporting = false;
+
+std::string takeKey() {
+    std::string key = keys.front();
+    keys.pop_front();
+    return key;
+}
+
+// Moves everything already typed into the buffer.
+void collectPendingKeys() {
+    std::size_t before;
+    do {
+        before = keys.size();
+        backend().waitInput(backend().now());
+    } while (keys.size() > before);
+}
+
+void endIfNoKeyWillCome() {
+    if (keys.empty() && backend().inputExhausted()) throw ProgramEnd{kExitScriptEnded};
+}
+
+}  // namespace
+
+void pushKey(const std::string& key) {
+    if (keys.size() < kBufferSize) keys.push_back(key);
+}
+
+std::string waitWholeKey() {
+    refresh();
+    for (;;) {
+        if (!keys.empty()) return takeKey();
+        endIfNoKeyWillCome();
+        backend().waitInput(std::numeric_limits<double>::infinity());
+    }
+}
+
+void resetKeyboard() {
+    keys.clear();
+    reporting = false;
+}
+
+}  // namespace console
+
+using namespace console;
+
+std::string waitKey() {
+    return waitWholeKey().substr(0, 1);
+}
+
+std::string pollKey() {
+    collectPendingKeys();
+    if (!keys.empty()) return takeKey();
+    endIfNoKeyWillCome();
+    refresh();
+    backend().waitInput(backend().now() + kPollNapSeconds);
+    return keys.empty() ? "" : takeKey();
+}
+
+void pauseCounts(long counts) {
+    const double deadline = backend().now() + counts / kCountsPerSecond;
+    refresh();
+    while (backend().now() < deadline) backend().waitInput(deadline);
+}
+
+void fatalError(const std::string& message, const std::string& where) {
+    const std::string report = message + " in " + where;
+    // A failure while the report is on the screen only adds its line on standard error.
+    if (!reporting) {
+        reporting = true;
+        try {
+            prepareReport();
+            newLine();
+            printText(report, PrintEnd::Stay);
+            newLine();
+            newLine();
+            printText("Hit any key to return to system", PrintEnd::Stay);
+            pauseCounts(200000);
+            collectPendingKeys();
+            keys.clear();
+            waitKey();
+        } catch (const ProgramEnd&) {
+            // The program ends below whether the key came or not.
+        }
+        newLine();
+        reporting = false;
+    }
+    std::cerr << "hangman: " << report << std::endl;
+    throw ProgramEnd{kExitFatal};
+}

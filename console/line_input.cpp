@@ -1,0 +1,147 @@
+// The line editor behind inputLine and the item it returns.
+
+#include <algorithm>
+#include <string>
+
+#include "console/console.h"
+#include "console/console_internal.h"
+#include "console/line_item.h"
+
+namespace console {
+namespace {
+
+constexpr int kLastColumn = 80;
+constexpr std::size_t kMostCharacters = 255;
+
+// Keys of the editor: characters, and the scan codes that follow a 0.
+constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+constexpr char kEscape = 27;
+constexpr char kHome = 71;
+constexpr char kLeft = 75;
+constexpr char kRight = 77;
+constexpr char kEnd = 79;
+constexpr char kInsert = 82;
+constexpr char kDelete = 83;
+
+bool isPrintable(unsigned char code) {
+    return code >= 32 && code != 127;
+}
+
+// One line being typed in the field from (row, startColumn) to the end of the row; a text
+// longer than the field shows the part around the cursor.
+class LineEditor {
+  public:
+    explicit LineEditor(std::size_t limit)
+        : limit_(limit), row_(cursorRow()), startColumn_(cursorColumn()) {}
+
+    // Edits until Enter and returns the text; the cursor stands after its shown end.
+    std::string read() {
+        for (;;) {
+            show();
+            const std::string key = waitWholeKey();
+            if (key.size() == 2) {
+                moveOrDelete(key[1]);
+            } else if (key[0] == kEnter) {
+                break;
+            } else {
+                edit(static_cast<unsigned char>(key[0]));
+            }
+        }
+        cursor_ = text_.size();
+        show();
+        setCursorMark({});
+        moveCursor(row_, cursorCell());
+        return text_;
+    }
+
+  private:
+    int fieldWidth() const { return kLastColumn + 1 - startColumn_; }
+    int cursorCell() const { return startColumn_ + static_cast<int>(cursor_ - firstShown_); }
+
+    void moveOrDelete(char scanCode) {
+        if (scanCode == kLeft && cursor_ > 0) --cursor_;
+        if (scanCode == kRight && cursor_ < text_.size()) ++cursor_;
+        if (scanCode == kHome) cursor_ = 0;
+        if (scanCode == kEnd) cursor_ = text_.size();
+        if (scanCode == kInsert) inserting_ = !inserting_;
+        if (scanCode == kDelete && cursor_ < text_.size()) text_.erase(cursor_, 1);
+    }
+
+    void edit(unsigned char code) {
+        if (code == kBackspace && cursor_ > 0) {
+            text_.erase(--cursor_, 1);
+        } else if (code == kEscape) {
+            text_.clear();
+            cursor_ = 0;
+        } else if (isPrintable(code)) {
+            type(static_cast<char>(code));
+        }
+    }
+
+    void type(char code) {
+        if (!inserting_ && cursor_ < text_.size()) {
+            text_[cursor_++] = code;
+        } else if (text_.size() < limit_) {
+            text_.insert(cursor_++, 1, code);
+        }
+    }
+
+    void show() {
+        const std::size_t width = static_cast<std::size_t>(fieldWidth());
+        firstShown_ = std::min(firstShown_, cursor_);
+        if (cursor_ - firstShown_ >= width) firstShown_ = cursor_ - width + 1;
+        for (std::size_t i = 0; i < width; ++i) {
+            const std::size_t index = firstShown_ + i;
+            paintCell(row_, startColumn_ + static_cast<int>(i),
+                      index < text_.size() ? static_cast<unsigned char>(text_[index]) : ' ');
+        }
+        setCursorMark({row_, cursorCell(), textColour()});
+    }
+
+    std::size_t limit_;
+    int row_;
+    int startColumn_;
+    std::string text_;
+    std::size_t cursor_ = 0;
+    std::size_t firstShown_ = 0;
+    bool inserting_ = true;
+};
+
+}  // namespace
+
+std::optional<std::string> parseInputItem(const std::string& line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return "";
+    std::string item;
+    std::size_t rest;
+    if (line[start] == '"') {
+        const std::size_t close = line.find('"', start + 1);
+        item = line.substr(start + 1, close == std::string::npos ? close : close - start - 1);
+        rest = close == std::string::npos ? line.size() : close + 1;
+    } else {
+        rest = std::min(line.find(',', start), line.size());
+        item = line.substr(start, rest - start);
+        item.erase(item.find_last_not_of(' ') + 1);
+    }
+    if (line.find_first_not_of(' ', rest) != std::string::npos) return std::nullopt;
+    return item;
+}
+
+}  // namespace console
+
+std::string inputLine(const std::string& prompt, PrintEnd end, int maxLength) {
+    using namespace console;
+    const auto limit = std::min(static_cast<std::size_t>(std::max(maxLength, 0)), kMostCharacters);
+    for (;;) {
+        printText(prompt, PrintEnd::Stay);
+        if (cursorColumn() > kLastColumn) newLine();
+        const std::optional<std::string> item = parseInputItem(LineEditor(limit).read());
+        if (item) {
+            printText("", end);
+            return *item;
+        }
+        newLine();
+        printText("Redo from start", PrintEnd::NewLine);
+    }
+}

@@ -1,0 +1,330 @@
+// The text screen and the drawings: one frame of palette indices, the cursor, the colour and
+// the text window, and when the frame is shown.
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/console_internal.h"
+#include "console/font.h"
+
+namespace console {
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 30;
+constexpr int kZones[] = {15, 29, 43, 57, 71};
+// While the program draws for long, the picture is shown this often.
+constexpr double kFrameSeconds = 1.0 / 60;
+
+Frame frame;
+int colour = 15;
+int row = 1;
+int column = 1;
+int windowTop = 1;
+int windowBottom = kRows;
+CursorMark cursorMark;
+bool dirty = true;
+double lastPresent = 0;
+Backend* current = nullptr;
+
+std::string argumentList(std::initializer_list<int> values) {
+    std::string text;
+    for (int value : values) text += (text.empty() ? "" : ", ") + std::to_string(value);
+    return text;
+}
+
+void requireColour(int value, const char* operation, std::initializer_list<int> arguments) {
+    if (value < 0 || value > 15) {
+        fatalError("Illegal function call",
+                   std::string(operation) + "(" + argumentList(arguments) + ")");
+    }
+}
+
+void setPixel(int x, int y, int value) {
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+    frame[y * kWidth + x] = static_cast<std::uint8_t>(value);
+}
+
+std::uint8_t pixelAt(int x, int y) {
+    return frame[y * kWidth + x];
+}
+
+// Paints rows first..last (text rows) in colour 0.
+void clearRows(int first, int last) {
+    std::fill(frame.begin() + (first - 1) * kCellHeight * kWidth,
+              frame.begin() + last * kCellHeight * kWidth, 0);
+    dirty = true;
+}
+
+void scrollWindow() {
+    const auto windowStart = frame.begin() + (windowTop - 1) * kCellHeight * kWidth;
+    const auto windowEnd = frame.begin() + windowBottom * kCellHeight * kWidth;
+    std::copy(windowStart + kCellHeight * kWidth, windowEnd, windowStart);
+    clearRows(windowBottom, windowBottom);
+}
+
+// Shows the frame now and then while the program draws, so long drawings stay visible.
+void afterDrawing() {
+    if (!dirty || backend().now() - lastPresent < kFrameSeconds) return;
+    refresh();
+    backend().waitInput(backend().now());
+}
+
+void drawBresenham(int x1, int y1, int x2, int y2, int value) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int stepX = x1 < x2 ? 1 : -1;
+    const int stepY = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        setPixel(x1, y1, value);
+        if (x1 == x2 && y1 == y2) return;
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x1 += stepX;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            y1 += stepY;
+        }
+    }
+}
+
+}  // namespace
+
+void setBackend(Backend* backend) {
+    current = backend;
+}
+Backend& backend() {
+    return *current;
+}
+
+void refresh() {
+    if (!dirty) return;
+    backend().present(frame, cursorMark);
+    dirty = false;
+    lastPresent = backend().now();
+}
+
+void resetConsole() {
+    frame.fill(0);
+    colour = 15;
+    row = column = windowTop = 1;
+    windowBottom = kRows;
+    cursorMark = {};
+    dirty = true;
+    lastPresent = 0;
+    resetKeyboard();
+}
+
+const Frame& currentFrame() {
+    return frame;
+}
+int cursorRow() {
+    return row;
+}
+int cursorColumn() {
+    return column;
+}
+void moveCursor(int newRow, int newColumn) {
+    row = newRow;
+    column = newColumn;
+}
+int textColour() {
+    return colour;
+}
+
+void paintCell(int cellRow, int cellColumn, unsigned char code) {
+    const Glyph& glyph = kFont[code];
+    const int left = (cellColumn - 1) * kCellWidth;
+    const int top = (cellRow - 1) * kCellHeight;
+    for (int y = 0; y < kCellHeight; ++y) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            const bool lit = (glyph.rows[y] >> (7 - x)) & 1;
+            frame[(top + y) * kWidth + left + x] = static_cast<std::uint8_t>(lit ? colour : 0);
+        }
+    }
+    dirty = true;
+}
+
+void newLine() {
+    column = 1;
+    if (row == windowBottom) {
+        scrollWindow();
+    } else {
+        ++row;
+    }
+}
+
+void setCursorMark(const CursorMark& mark) {
+    if (mark.row == cursorMark.row && mark.column == cursorMark.column &&
+        mark.colour == cursorMark.colour) {
+        return;
+    }
+    cursorMark = mark;
+    dirty = true;
+}
+
+void prepareReport() {
+    setCursorMark({});
+    if (colour == 0) colour = 7;
+}
+
+}  // namespace console
+
+using namespace console;
+
+void setScreenMode() {
+    resetTextWindow();
+    colour = 15;
+    clearScreen(ClearArea::WholeScreen);
+}
+
+void clearScreen(ClearArea area) {
+    if (area == ClearArea::WholeScreen) {
+        clearRows(1, kRows);
+    } else {
+        clearRows(windowTop, windowBottom);
+    }
+    moveCursor(windowTop, 1);
+    afterDrawing();
+}
+
+void setTextWindow(int top, int bottom) {
+    if (top < 1 || bottom > kRows || top > bottom) {
+        fatalError("Illegal function call", "setTextWindow(" + argumentList({top, bottom}) + ")");
+    }
+    windowTop = top;
+    windowBottom = bottom;
+    moveCursor(top, 1);
+}
+
+void resetTextWindow() {
+    setTextWindow(1, kRows);
+}
+
+void locate(int newRow, int newColumn) {
+    if (newRow < windowTop || newRow > windowBottom || newColumn < 1 || newColumn > kColumns) {
+        fatalError("Illegal function call", "locate(" + argumentList({newRow, newColumn}) + ")");
+    }
+    moveCursor(newRow, newColumn);
+}
+
+void setColor(int newColour) {
+    requireColour(newColour, "setColor", {newColour});
+    colour = newColour;
+}
+
+void printText(const std::string& text, PrintEnd end) {
+    if (column > 1 && column - 1 + static_cast<int>(text.size()) > kColumns) newLine();
+    for (char code : text) {
+        if (column > kColumns) newLine();
+        paintCell(row, column, static_cast<unsigned char>(code));
+        ++column;
+    }
+    if (end == PrintEnd::NewLine) {
+        newLine();
+    } else if (end == PrintEnd::NextZone) {
+        const int* zone = std::find_if(std::begin(kZones), std::end(kZones),
+                                       [](int zoneColumn) { return zoneColumn >= column; });
+        if (zone == std::end(kZones)) {
+            newLine();
+        } else {
+            column = *zone;
+        }
+    }
+    afterDrawing();
+}
+
+void printNumber(int value, PrintEnd end) {
+    const std::string digits = std::to_string(std::abs(static_cast<long>(value)));
+    printText((value < 0 ? "-" : " ") + digits + " ", end);
+}
+
+void drawLine(int x1, int y1, int x2, int y2, int lineColour, LineKind kind) {
+    requireColour(lineColour, "drawLine", {x1, y1, x2, y2, lineColour});
+    if (kind == LineKind::Line) {
+        drawBresenham(x1, y1, x2, y2, lineColour);
+    } else if (kind == LineKind::Box) {
+        drawBresenham(x1, y1, x2, y1, lineColour);
+        drawBresenham(x1, y2, x2, y2, lineColour);
+        drawBresenham(x1, y1, x1, y2, lineColour);
+        drawBresenham(x2, y1, x2, y2, lineColour);
+    } else {
+        const int left = std::max(std::min(x1, x2), 0);
+        const int right = std::min(std::max(x1, x2), kWidth - 1);
+        for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), kHeight - 1);
+             ++y) {
+            for (int x = left; x <= right; ++x) setPixel(x, y, lineColour);
+        }
+    }
+    dirty = true;
+    afterDrawing();
+}
+
+void drawCircle(int centreX, int centreY, int radius, int circleColour) {
+    requireColour(circleColour, "drawCircle", {centreX, centreY, radius, circleColour});
+    if (radius < 0) {
+        fatalError("Illegal function call",
+                   "drawCircle(" + argumentList({centreX, centreY, radius, circleColour}) + ")");
+    }
+    // Midpoint circle: one octant computed, the other seven mirrored.
+    int x = radius;
+    int y = 0;
+    int error = 1 - radius;
+    while (x >= y) {
+        for (const auto& [dx, dy] : {std::pair{x, y}, std::pair{y, x}}) {
+            setPixel(centreX + dx, centreY + dy, circleColour);
+            setPixel(centreX - dx, centreY + dy, circleColour);
+            setPixel(centreX + dx, centreY - dy, circleColour);
+            setPixel(centreX - dx, centreY - dy, circleColour);
+        }
+        ++y;
+        if (error < 0) {
+            error += 2 * y + 1;
+        } else {
+            --x;
+            error += 2 * (y - x) + 1;
+        }
+    }
+    dirty = true;
+    afterDrawing();
+}
+
+void floodFill(int startX, int startY, int fill, int border) {
+    requireColour(fill, "floodFill", {startX, startY, fill, border});
+    requireColour(border, "floodFill", {startX, startY, fill, border});
+    if (startX < 0 || startX >= kWidth || startY < 0 || startY >= kHeight) return;
+    // Scanlines: each seed fills its run left and right, then seeds the runs above and below.
+    std::vector<bool> done(kWidth * kHeight, false);
+    auto open = [&](int x, int y) { return !done[y * kWidth + x] && pixelAt(x, y) != border; };
+    std::vector<std::pair<int, int>> seeds = {{startX, startY}};
+    while (!seeds.empty()) {
+        const auto [seedX, y] = seeds.back();
+        seeds.pop_back();
+        if (!open(seedX, y)) continue;
+        int left = seedX;
+        while (left > 0 && open(left - 1, y)) --left;
+        int right = seedX;
+        while (right < kWidth - 1 && open(right + 1, y)) ++right;
+        for (int x = left; x <= right; ++x) {
+            done[y * kWidth + x] = true;
+            setPixel(x, y, fill);
+        }
+        for (int nextY : {y - 1, y + 1}) {
+            if (nextY < 0 || nextY >= kHeight) continue;
+            for (int x = left; x <= right; ++x) {
+                if (open(x, nextY) && (x == left || !open(x - 1, nextY)))
+                    seeds.push_back({x, nextY});
+            }
+        }
+    }
+    dirty = true;
+    afterDrawing();
+}
