@@ -1,0 +1,381 @@
+// The speaker on the headless console: the music notation, the queue and its waits on the
+// virtual clock, and the square wave.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numbers>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/music.h"
+#include "console/speaker.h"
+
+namespace {
+
+// 240 / (T x n): the seconds of a note of length 1/n at tempo T.
+double noteSeconds(int tempo, int length) {
+    return 240.0 / (tempo * length);
+}
+
+// Plays `music` on a fresh console and returns what the speaker queued.
+std::vector<headless::Sound> soundsOf(const std::string& music) {
+    headless::start();
+    EXPECT_EQ(headless::run([&] { playMusic(music); }), kExitNormal) << music;
+    return headless::sounds();
+}
+
+bool screenShows(const std::string& text) {
+    for (int row = 1; row <= 30; ++row) {
+        if (headless::rowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(SpeakerNotes, LastTheirLengthAtTheirTempoSoundingSevenEighths) {
+    struct Case {
+        const char* name;
+        const char* music;
+        double seconds;
+        double sounding;
+    };
+    const std::vector<Case> cases = {
+        {"quarter at 255", "MB T255 L4 C", noteSeconds(255, 4), 7.0 / 8},
+        {"ninth", "MB T255 L9 C", noteSeconds(255, 9), 7.0 / 8},
+        {"fifth", "MB T255 L5 C", noteSeconds(255, 5), 7.0 / 8},
+        {"whole", "MB T255 L1 C", noteSeconds(255, 1), 7.0 / 8},
+        {"tempo 120 and length 4 at the start", "MB C", 0.5, 7.0 / 8},
+        {"length after the note", "MB T255 L4 C2", noteSeconds(255, 2), 7.0 / 8},
+        {"length after a sharp", "MB T255 L4 C+16", noteSeconds(255, 16), 7.0 / 8},
+        {"legato", "MB ML T255 L8 C", noteSeconds(255, 8), 1},
+        {"staccato", "MB MS T255 L8 C", noteSeconds(255, 8), 3.0 / 4},
+        {"normal again", "MB MS MN T255 L8 C", noteSeconds(255, 8), 7.0 / 8},
+    };
+    for (const Case& c : cases) {
+        const auto sounds = soundsOf(c.music);
+        ASSERT_EQ(sounds.size(), 2u) << c.name;
+        EXPECT_NEAR(sounds[0].seconds, c.seconds * c.sounding, 1e-12) << c.name;
+        EXPECT_EQ(sounds[1].frequencyHz, 0) << c.name;
+        EXPECT_NEAR(sounds[1].seconds, c.seconds * (1 - c.sounding), 1e-12) << c.name;
+        EXPECT_NEAR(sounds[1].startSeconds, sounds[0].seconds, 1e-12) << c.name;
+    }
+}
+
+TEST(SpeakerNotes, PauseIsOneSilence) {
+    const auto sounds = soundsOf("MB T255 P5");
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].frequencyHz, 0);
+    EXPECT_NEAR(sounds[0].seconds, noteSeconds(255, 5), 1e-12);
+}
+
+TEST(SpeakerNotes, SoundAtEqualTemperamentFromCOfEachOctave) {
+    struct Case {
+        const char* music;
+        int hz;
+    };
+    const std::vector<Case> cases = {
+        {"O2 A", 440},  {"O6 C", 4186}, {"O0 C", 65},   {"C", 1047},
+        {"O2 a", 440},  {"O2 A+", 466}, {"O2 A#", 466}, {"O2 B-", 466},
+        {"O2 E+", 349}, {"O3 C-", 494}, {"O6 B", 7902}, {"o1 g", 196},
+    };
+    for (const Case& c : cases) {
+        const auto sounds = soundsOf(std::string("MB ") + c.music);
+        ASSERT_FALSE(sounds.empty()) << c.music;
+        EXPECT_EQ(sounds[0].frequencyHz, c.hz) << c.music;
+    }
+}
+
+TEST(SpeakerNotes, StateCarriesFromStringToString) {
+    headless::start();
+    ASSERT_EQ(headless::run([] {
+                  playMusic("MB O2 T255 L8 MS");
+                  playMusic("A");
+              }),
+              kExitNormal);
+    const auto sounds = headless::sounds();
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].frequencyHz, 440);
+    EXPECT_NEAR(sounds[0].seconds, noteSeconds(255, 8) * 3 / 4, 1e-12);
+    EXPECT_EQ(headless::clockSeconds(), 0) << "background mode carried over";
+}
+
+TEST(SpeakerNotes, ResetRestoresTheStartingState) {
+    headless::start();
+    ASSERT_EQ(headless::run([] { playMusic("MB O2 T255 L8 MS C"); }), kExitNormal);
+    console::resetSpeaker();
+    ASSERT_EQ(headless::run([] { playMusic("C"); }), kExitNormal);
+    const auto sounds = headless::sounds();
+    ASSERT_EQ(sounds.size(), 2u) << "the queue was emptied";
+    EXPECT_EQ(sounds[0].frequencyHz, 1047);
+    EXPECT_NEAR(sounds[0].seconds, 0.5 * 7 / 8, 1e-12);
+    EXPECT_NEAR(headless::clockSeconds(), 0.5, 1e-9) << "foreground again: waited for the note";
+}
+
+TEST(SpeakerNotes, AnythingOutsideTheNotationIsAnIllegalFunctionCall) {
+    const std::vector<const char*> cases = {
+        "X",   "MB X", "MX",    "O7", "O",   "T31", "T256", "L0",
+        "L65", "C65",  "C0",    "P0", "P65", "P",   "C4.",  "N20",
+        "O-1", ">",    "MB C;", "T",  "L",   "C++", "O2,3", "L99999999999999999999",
+    };
+    for (const char* music : cases) {
+        headless::start();
+        EXPECT_EQ(headless::run([&] { playMusic(music); }), kExitFatal) << music;
+        EXPECT_TRUE(screenShows("Illegal function call")) << music;
+    }
+}
+
+TEST(SpeakerNotes, ParserPointsAtTheCommandThatFailed) {
+    struct Case {
+        const char* music;
+        int errorAt;
+    };
+    const std::vector<Case> cases = {
+        {"C D E", -1}, {"C X", 2}, {"  O7", 2}, {"C4.", 2}, {"L8 C65", 3}, {"MB MQ", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(console::parseMusic(c.music, {}).errorAt, c.errorAt) << c.music;
+    }
+}
+
+// A string of `entries` queue entries (notes of 0.5 s, then one pause if odd).
+std::string backgroundString(int entries) {
+    return "MB T120 L4 " + std::string(entries / 2, 'C') + (entries % 2 ? "P4" : "");
+}
+
+TEST(SpeakerQueue, HoldsThirtyEightWaitingEntriesBeyondTheOneSounding) {
+    struct Case {
+        int entries;
+        double returnsAt;
+    };
+    const double tone = 0.5 * 7 / 8;
+    const std::vector<Case> cases = {
+        {38, 0}, {39, 0}, {40, tone}, {41, 0.5}, {43, 1.0},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        ASSERT_EQ(headless::run([&] { playMusic(backgroundString(c.entries)); }), kExitNormal);
+        EXPECT_NEAR(headless::clockSeconds(), c.returnsAt, 1e-9) << c.entries << " entries";
+        EXPECT_EQ(static_cast<int>(headless::sounds().size()), c.entries);
+    }
+}
+
+TEST(SpeakerQueue, FullQueueHoldsTonesToThePaceOfTheTones) {
+    headless::start();
+    std::vector<double> returns;
+    ASSERT_EQ(headless::run([&] {
+                  playMusic("MB");
+                  for (int i = 0; i < 45; ++i) {
+                      playTone(440, 1);
+                      returns.push_back(headless::clockSeconds());
+                  }
+              }),
+              kExitNormal);
+    const double tick = 1 / 18.2;
+    EXPECT_NEAR(returns[38], 0, 1e-9);
+    EXPECT_NEAR(returns[39], tick, 1e-9);
+    EXPECT_NEAR(returns[44], 6 * tick, 1e-9);
+}
+
+TEST(SpeakerQueue, ForegroundWaitsForTheSoundAndBackgroundDoesNot) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> strings;
+        double returnsAt;
+    };
+    const std::vector<Case> cases = {
+        {"foreground at the start", {"T120 L4 CC"}, 1.0},
+        {"background", {"MB T120 L4 CC"}, 0},
+        {"foreground after background", {"MB T120 L4 CC", "MF D"}, 1.5},
+        {"foreground after foreground", {"C", "D"}, 1.0},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        ASSERT_EQ(headless::run([&] {
+                      for (const std::string& music : c.strings) playMusic(music);
+                  }),
+                  kExitNormal)
+            << c.name;
+        EXPECT_NEAR(headless::clockSeconds(), c.returnsAt, 1e-9) << c.name;
+    }
+}
+
+TEST(SpeakerQueue, LaterSoundFollowsEarlierSoundWithoutCuttingIt) {
+    headless::start();
+    ASSERT_EQ(headless::run([] {
+                  playMusic("MB T120 L4 C");
+                  playMusic("D");
+              }),
+              kExitNormal);
+    const auto sounds = headless::sounds();
+    ASSERT_EQ(sounds.size(), 4u);
+    EXPECT_NEAR(sounds[2].startSeconds, 0.5, 1e-12);
+}
+
+TEST(SpeakerQueue, EmptyQueueStartsTheNextEntryNow) {
+    headless::start();
+    headless::typeAt(3.0, "x");
+    ASSERT_EQ(headless::run([] {
+                  playMusic("MB C");
+                  waitKey();
+                  playMusic("C");
+              }),
+              kExitNormal);
+    const auto sounds = headless::sounds();
+    ASSERT_EQ(sounds.size(), 4u);
+    EXPECT_NEAR(sounds[2].startSeconds, 3.0, 1e-12);
+}
+
+TEST(SpeakerTone, LastsItsTicksAndWaitsInForegroundForEarlierSound) {
+    struct Case {
+        const char* name;
+        bool background;
+        double ticks;
+        double secondReturnsAt;
+    };
+    const std::vector<Case> cases = {
+        {"foreground, one second", false, 18.2, 1.0},
+        {"foreground, part of a tick", false, 0.5, 0.5 / 18.2},
+        {"background", true, 18.2, 0},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        double firstReturnedAt = -1;
+        ASSERT_EQ(headless::run([&] {
+                      if (c.background) playMusic("MB");
+                      playTone(880, c.ticks);
+                      firstReturnedAt = headless::clockSeconds();
+                      playTone(440, c.ticks);
+                  }),
+                  kExitNormal)
+            << c.name;
+        EXPECT_EQ(firstReturnedAt, 0) << c.name << ": a tone never waits for itself";
+        EXPECT_NEAR(headless::clockSeconds(), c.secondReturnsAt, 1e-9) << c.name;
+        const auto sounds = headless::sounds();
+        ASSERT_EQ(sounds.size(), 2u) << c.name;
+        EXPECT_EQ(sounds[0].frequencyHz, 880) << c.name;
+        EXPECT_NEAR(sounds[0].seconds, c.ticks / 18.2, 1e-12) << c.name;
+        EXPECT_NEAR(sounds[1].startSeconds, c.ticks / 18.2, 1e-12) << c.name;
+    }
+}
+
+TEST(SpeakerTone, FrequencyOutsideTheRangeIsAnIllegalFunctionCall) {
+    struct Case {
+        int hz;
+        double ticks;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {36, 1, kExitFatal},    {37, 1, kExitNormal},  {32767, 1, kExitNormal},
+        {32768, 1, kExitFatal}, {440, -1, kExitFatal},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        EXPECT_EQ(headless::run([&] { playTone(c.hz, c.ticks); }), c.status) << c.hz << " Hz";
+    }
+}
+
+TEST(SpeakerQueue, ScheduleNeverDriftsOverALongString) {
+    // Lengths whose seconds are no whole number of milliseconds or samples.
+    const int lengths[] = {64, 9, 7, 5, 3};
+    std::string music = "MB T255";
+    std::vector<double> expectedStarts;
+    long double sum = 0;
+    for (int i = 0; i < 600; ++i) {
+        const int length = lengths[i % 5];
+        music +=
+            " L" + std::to_string(length) + (i % 7 == 0 ? " P" + std::to_string(length) : " E");
+        const long double seconds = 240.0L / (255 * length);
+        expectedStarts.push_back(static_cast<double>(sum));
+        if (i % 7 != 0) expectedStarts.push_back(static_cast<double>(sum + seconds * 7 / 8));
+        sum += seconds;
+    }
+    headless::start();
+    ASSERT_EQ(headless::run([&] {
+                  playMusic(music);
+                  playMusic("MF");
+              }),
+              kExitNormal);
+    const auto sounds = headless::sounds();
+    ASSERT_EQ(sounds.size(), expectedStarts.size());
+    for (std::size_t k = 0; k < sounds.size(); ++k) {
+        ASSERT_NEAR(sounds[k].startSeconds, expectedStarts[k], 1e-9) << "entry " << k;
+    }
+    EXPECT_NEAR(headless::clockSeconds(), static_cast<double>(sum), 1e-9);
+}
+
+constexpr int kRate = 48000;
+
+std::vector<float> render(const std::deque<console::ScheduledTone>& tones, int first, int count,
+                          console::Voice& voice) {
+    std::vector<float> out(count);
+    console::synthesize(out.data(), count, first, tones, kRate, voice);
+    return out;
+}
+
+TEST(SpeakerWave, StaysWithinTheVolumeCentredOnZero) {
+    for (double hz : {37.0, 440.0, 1047.0, 7600.0, 15000.0}) {
+        console::Voice voice;
+        const auto wave = render({{hz, 0, 2.0 * kRate}}, 0, kRate, voice);
+        float peak = 0;
+        for (float sample : wave) peak = std::max(peak, std::abs(sample));
+        EXPECT_LE(peak, console::kVolume) << hz << " Hz";
+        EXPECT_GT(peak, console::kVolume * 0.9) << hz << " Hz";
+        const double mean = std::accumulate(wave.begin(), wave.end(), 0.0) / wave.size();
+        EXPECT_LT(std::abs(mean), 0.002) << hz << " Hz";
+    }
+}
+
+TEST(SpeakerWave, BlocksJoinWithoutASeam) {
+    const std::deque<console::ScheduledTone> tones = {
+        {440, 100, 1500.5}, {0, 1500.5, 1700}, {7600, 1700, 2600.25}, {523, 2600.25, 4000}};
+    console::Voice whole;
+    const auto once = render(tones, 0, 4096, whole);
+    console::Voice pieces;
+    std::vector<float> joined;
+    for (int first = 0; first < 4096; first += 1024) {
+        const auto block = render(tones, first, 1024, pieces);
+        joined.insert(joined.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(joined, once);
+}
+
+TEST(SpeakerWave, TonesRampInAndOutWithoutClicks) {
+    console::Voice voice;
+    const int start = 480, end = 4800;
+    const auto wave = render({{440, start, end}, {0, end, 9600}}, 0, 9600, voice);
+    EXPECT_EQ(wave[start - 1], 0);
+    EXPECT_LT(std::abs(wave[start]), console::kVolume * 0.05) << "the first sample of a tone";
+    EXPECT_GT(std::abs(wave[end - 1]), console::kVolume * 0.9) << "full until its end";
+    const int threeMs = kRate * 3 / 1000;
+    for (int i = end + threeMs; i < 9600; ++i) ASSERT_EQ(wave[i], 0) << "sample " << i;
+}
+
+// The strength of one frequency in a wave, relative to the wave's full scale.
+double strengthAt(const std::vector<float>& wave, double hz) {
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < wave.size(); ++i) {
+        const double angle = 2 * std::numbers::pi * hz * i / kRate;
+        re += wave[i] * std::cos(angle);
+        im += wave[i] * std::sin(angle);
+    }
+    return 2 * std::hypot(re, im) / wave.size() / console::kVolume;
+}
+
+TEST(SpeakerWave, HighTonesAliasLittle) {
+    // 7600 Hz at 48000 Hz: the 7th harmonic (53200 Hz) folds back to 5200 Hz, the 5th
+    // (38000 Hz) to 10000 Hz. A naive square wave has them at 1/7 and 1/5 of the tone.
+    console::Voice voice;
+    const auto wave = render({{7600, 0, 2.0 * kRate}}, 0, kRate, voice);
+    const double tone = strengthAt(wave, 7600);
+    EXPECT_GT(tone, 1.0);
+    EXPECT_LT(strengthAt(wave, 5200), tone / 200);
+    EXPECT_LT(strengthAt(wave, 10000), tone / 40);
+}
+
+}  // namespace
