@@ -1,0 +1,539 @@
+// Measures the game against the minimal SDL2 program in a running X server (DISPLAY): time
+// from start to the first frame shown, CPU while waiting, key-to-visible-frame latency and
+// peak resident memory. Prints one table with the targets; always exits 0 once it has
+// measured, since this is a report and not a test.
+//
+//   probe --game COMMAND --minimal COMMAND [--launches N] [--runs N] [--keys N]
+//         [--cpu-seconds S]
+//
+// A COMMAND is a program's path, optionally followed by its arguments, split at blanks. The
+// minimal program is also run with "--redraw" added, for its latency figure.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void sleepMilliseconds(double ms) {
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// ---- The X server -----------------------------------------------------------------------
+
+Display* display = nullptr;
+Atom netWmPid = None;
+int damageEventBase = 0;
+int xErrors = 0;
+
+int countXError(Display*, XErrorEvent*) {
+    ++xErrors;
+    return 0;
+}
+
+void openDisplay() {
+    display = XOpenDisplay(nullptr);
+    if (!display) throw std::runtime_error("cannot open the X display (is DISPLAY set?)");
+    int event, error, major, minor;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+        throw std::runtime_error("the X server lacks the XTEST extension");
+    if (!XShmQueryExtension(display)) throw std::runtime_error("the X server lacks MIT-SHM");
+    if (!XDamageQueryExtension(display, &damageEventBase, &error))
+        throw std::runtime_error("the X server lacks the DAMAGE extension");
+    XSetErrorHandler(countXError);
+    netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+}
+
+long windowPid(Window window) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && count == 1 && format == 32)
+        pid = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return pid;
+}
+
+// The viewable top-level window of process `pid`, or None.
+Window findWindow(pid_t pid) {
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = None;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        XWindowAttributes attributes;
+        if (windowPid(children[i]) == pid &&
+            XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Reads a window's pixels through shared memory: one round trip per look.
+class WindowPixels {
+  public:
+    explicit WindowPixels(Window window) : window_(window) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+        image_ = XShmCreateImage(display, attributes.visual, attributes.depth, ZPixmap, nullptr,
+                                 &shm_, attributes.width, attributes.height);
+        shm_.shmid = shmget(IPC_PRIVATE, image_->bytes_per_line * image_->height, IPC_CREAT | 0600);
+        shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+        shm_.readOnly = False;
+        XShmAttach(display, &shm_);
+        XSync(display, False);
+        shmctl(shm_.shmid, IPC_RMID, nullptr);
+    }
+    ~WindowPixels() {
+        XShmDetach(display, &shm_);
+        XSync(display, False);
+        XDestroyImage(image_);
+        shmdt(shm_.shmaddr);
+    }
+    WindowPixels(const WindowPixels&) = delete;
+    WindowPixels& operator=(const WindowPixels&) = delete;
+
+    // Takes a fresh copy of the window's pixels; false when the window is gone.
+    bool grab() {
+        const int errorsBefore = xErrors;
+        const bool ok = XShmGetImage(display, window_, image_, 0, 0, AllPlanes);
+        return ok && xErrors == errorsBefore;
+    }
+    std::string_view bytes() const {
+        return {image_->data, size_t(image_->bytes_per_line) * size_t(image_->height)};
+    }
+    size_t hash() const { return std::hash<std::string_view>()(bytes()); }
+    bool anyLit() const {
+        const auto* words = reinterpret_cast<const std::uint32_t*>(image_->data);
+        const size_t count = bytes().size() / 4;
+        return std::any_of(words, words + count, [](std::uint32_t p) { return p & 0xFFFFFF; });
+    }
+
+  private:
+    Window window_;
+    XShmSegmentInfo shm_{};
+    XImage* image_ = nullptr;
+};
+
+// Waits until the X server reports drawing into `damage` (every drawing request reports at
+// once, so the moment is exact) or `deadline` passes. True when drawing was reported.
+bool waitDamage(Damage damage, Clock::time_point deadline) {
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == damageEventBase + XDamageNotify &&
+                reinterpret_cast<XDamageNotifyEvent&>(event).damage == damage)
+                return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, int(left.count()) + 1);
+    }
+}
+
+// Throws away the drawing reports that have come so far.
+void forgetDamage() {
+    XSync(display, False);
+    XEvent event;
+    while (XCheckTypedEvent(display, damageEventBase + XDamageNotify, &event)) {
+    }
+}
+
+void sendKey(KeySym keysym) {
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+// ---- The measured process ---------------------------------------------------------------
+
+std::vector<pid_t> running;
+
+// Ends a process this probe started and has not yet seen end.
+void endProcess(pid_t pid) {
+    if (std::find(running.begin(), running.end(), pid) == running.end()) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            running.erase(std::remove(running.begin(), running.end(), pid), running.end());
+            return;
+        }
+        sleepMilliseconds(10);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    running.erase(std::remove(running.begin(), running.end(), pid), running.end());
+}
+
+void endAll() {
+    while (!running.empty()) endProcess(running.back());
+}
+
+void endAllAndExit(int) {
+    for (pid_t pid : running) kill(pid, SIGKILL);
+    _exit(1);
+}
+
+bool alive(pid_t pid) {
+    return waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+pid_t launch(const std::vector<std::string>& command) {
+    const std::string path = command.front();
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The game reads its word files from the working directory: the one it was built in.
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid < 0) throw std::runtime_error("fork failed");
+    running.push_back(pid);
+    return pid;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// User plus system CPU time of the process so far, in clock ticks.
+long cpuTicks(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    // Fields from the third on: state is field 3, utime 14 and stime 15.
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 14) utime = std::stol(field);
+        if (n == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// The process's peak resident set (VmHWM) in kB.
+double peakResidentKb(pid_t pid) {
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6);
+    return 0;
+}
+
+// ---- One program under observation -------------------------------------------------------
+
+struct Options {
+    std::vector<std::string> game, minimal;
+    int launches = 11;
+    int runs = 3;
+    int keys = 24;
+    double cpuSeconds = 10;
+    double quietMs = 600;
+};
+
+class Session {
+  public:
+    explicit Session(const std::vector<std::string>& command)
+        : start_(Clock::now()), pid_(launch(command)), name_(command.front()) {}
+    ~Session() {
+        if (damage_) XDamageDestroy(display, damage_);
+        endProcess(pid_);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Milliseconds from the start until the window shows anything but black.
+    double waitFirstFrame() {
+        Window window = None;
+        while (millisecondsSince(start_) < 20000) {
+            check();
+            if (window == None && (window = findWindow(pid_)) != None)
+                pixels_ = std::make_unique<WindowPixels>(window);
+            if (pixels_ && pixels_->grab() && pixels_->anyLit()) {
+                const double ms = millisecondsSince(start_);
+                window_ = window;
+                damage_ = XDamageCreate(display, window_, XDamageReportRawRectangles);
+                return ms;
+            }
+        }
+        throw std::runtime_error(name_ + " showed no picture within 20 s");
+    }
+
+    // Gives the window the keyboard, as a click on it would.
+    void focus() {
+        XWarpPointer(display, None, window_, 0, 0, 0, 0, 320, 240);
+        XSetInputFocus(display, window_, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+    }
+
+    // Watches until no picture unseen so far has come for `quietMs`; remembers the pictures
+    // of that quiet time (a blinking cursor shows two) so that a change is told from them.
+    void settle(double quietMs, double timeoutMs = 30000) {
+        seen_.clear();
+        const auto start = Clock::now();
+        auto lastNew = start;
+        while (millisecondsSince(lastNew) < quietMs) {
+            if (millisecondsSince(start) > timeoutMs)
+                throw std::runtime_error(name_ + " kept changing its picture");
+            grab();
+            if (seen_.insert(pixels_->hash()).second) lastNew = Clock::now();
+            sleepMilliseconds(1);
+        }
+    }
+
+    // Sends a key and returns the milliseconds until the window shows a picture that the last
+    // settle() did not see: the moment of the drawing that put it there.
+    double keyLatency(KeySym keysym) {
+        forgetDamage();
+        const auto sent = Clock::now();
+        sendKey(keysym);
+        while (waitDamage(damage_, sent + std::chrono::seconds(5))) {
+            const double ms = millisecondsSince(sent);
+            grab();
+            if (!seen_.count(pixels_->hash())) return ms;
+        }
+        throw std::runtime_error(name_ + " did not answer a key within 5 s");
+    }
+
+    void press(KeySym keysym) { sendKey(keysym); }
+
+    // Percent of one core used over the next `seconds`, without looking at the window.
+    double cpuPercent(double seconds) {
+        const long before = cpuTicks(pid_);
+        sleepMilliseconds(seconds * 1000);
+        check();
+        const long after = cpuTicks(pid_);
+        return 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    }
+
+    double peakResidentMb() {
+        check();
+        return peakResidentKb(pid_) / 1024;
+    }
+
+  private:
+    void check() {
+        if (!alive(pid_)) {
+            running.erase(std::remove(running.begin(), running.end(), pid_), running.end());
+            throw std::runtime_error(name_ + " ended by itself");
+        }
+    }
+    void grab() {
+        if (!pixels_->grab()) {
+            check();
+            throw std::runtime_error(name_ + ": its window is gone");
+        }
+    }
+
+    Clock::time_point start_;
+    pid_t pid_;
+    std::string name_;
+    Window window_ = None;
+    Damage damage_ = None;
+    std::unique_ptr<WindowPixels> pixels_;
+    std::set<size_t> seen_;
+};
+
+// ---- The figures -------------------------------------------------------------------------
+
+struct Figures {
+    std::vector<double> firstFrameMs, cpuPercent, latencyMs, peakMb;
+};
+
+// The letters typed for the latency figures: the game echoes each at its name prompt.
+KeySym latencyKey(int n) {
+    return XK_a + n % 26;
+}
+
+void measureMinimal(const Options& options, Figures& figures) {
+    {
+        Session session(options.minimal);
+        figures.firstFrameMs.push_back(session.waitFirstFrame());
+        figures.cpuPercent.push_back(session.cpuPercent(options.cpuSeconds));
+        figures.peakMb.push_back(session.peakResidentMb());
+    }
+    std::vector<std::string> redrawing = options.minimal;
+    redrawing.push_back("--redraw");
+    Session session(redrawing);
+    session.waitFirstFrame();
+    session.focus();
+    session.settle(options.quietMs);
+    for (int n = 0; n < options.keys; ++n) {
+        figures.latencyMs.push_back(session.keyLatency(latencyKey(n)));
+        session.settle(options.quietMs);
+    }
+}
+
+void measureGame(const Options& options, Figures& figures) {
+    Session session(options.game);
+    figures.firstFrameMs.push_back(session.waitFirstFrame());
+    session.focus();
+    // The name prompt echoes every letter typed.
+    session.settle(options.quietMs);
+    for (int n = 0; n < options.keys; ++n) {
+        figures.latencyMs.push_back(session.keyLatency(latencyKey(n)));
+        session.settle(options.quietMs);
+    }
+    // Enter takes the name; a key ends the welcome screen, another the notice screen, and
+    // the title falls into place above the menu.
+    for (KeySym key : {XK_Return, XK_space, XK_space}) {
+        session.press(key);
+        session.settle(key == XK_Return ? options.quietMs : 2000);
+    }
+    figures.cpuPercent.push_back(session.cpuPercent(options.cpuSeconds));
+    figures.peakMb.push_back(session.peakResidentMb());
+}
+
+// Start-up alone, launched again and again, alternating, after one unrecorded warm-up each.
+void measureStarts(const Options& options, Figures& game, Figures& minimal) {
+    for (int n = 0; n <= options.launches; ++n) {
+        for (auto* program : {&options.game, &options.minimal}) {
+            Session session(*program);
+            const double ms = session.waitFirstFrame();
+            if (n > 0) (program == &options.game ? game : minimal).firstFrameMs.push_back(ms);
+        }
+    }
+}
+
+void printRow(const char* figure, const char* unit, double game, double minimal,
+              const std::string& target, bool pass, bool ratio) {
+    char ratioText[32] = "";
+    if (ratio) std::snprintf(ratioText, sizeof ratioText, "%.2fx", minimal ? game / minimal : 0);
+    std::printf("%-30s %10.2f %10.2f %8s  %-18s %s\n",
+                (std::string(figure) + " (" + unit + ")").c_str(), game, minimal, ratioText,
+                target.c_str(), pass ? "PASS" : "FAIL");
+}
+
+void report(const Figures& game, const Figures& minimal) {
+    const double firstGame = median(game.firstFrameMs), firstMinimal = median(minimal.firstFrameMs);
+    const double cpuGame = median(game.cpuPercent), cpuMinimal = median(minimal.cpuPercent);
+    const double latGame = median(game.latencyMs), latMinimal = median(minimal.latencyMs);
+    const double memGame = median(game.peakMb), memMinimal = median(minimal.peakMb);
+    std::printf("%-30s %10s %10s %8s  %-18s %s\n", "figure (medians)", "hangman", "minimal",
+                "ratio", "target", "result");
+    printRow("first frame", "ms", firstGame, firstMinimal, "<= 1.2x minimal",
+             firstGame <= 1.2 * firstMinimal, true);
+    printRow("CPU waiting 10 s", "% core", cpuGame, cpuMinimal, "<= 0.5 % (menu)", cpuGame <= 0.5,
+             false);
+    printRow("key to frame", "ms", latGame, latMinimal, "<= 1.1x minimal",
+             latGame <= 1.1 * latMinimal, true);
+    printRow("peak resident", "MB", memGame, memMinimal, "<= 1.25x minimal",
+             memGame <= 1.25 * memMinimal, true);
+    std::printf("samples: first frame %zu + %zu starts, CPU %zu + %zu runs, keys %zu + %zu\n",
+                game.firstFrameMs.size(), minimal.firstFrameMs.size(), game.cpuPercent.size(),
+                minimal.cpuPercent.size(), game.latencyMs.size(), minimal.latencyMs.size());
+}
+
+// A command line split at blanks.
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i], value = argv[i + 1];
+        if (name == "--game")
+            options.game = words(value);
+        else if (name == "--minimal")
+            options.minimal = words(value);
+        else if (name == "--launches")
+            options.launches = std::stoi(value);
+        else if (name == "--runs")
+            options.runs = std::stoi(value);
+        else if (name == "--keys")
+            options.keys = std::stoi(value);
+        else if (name == "--cpu-seconds")
+            options.cpuSeconds = std::stod(value);
+        else
+            throw std::runtime_error("unknown option " + name);
+    }
+    if (options.game.empty() || options.minimal.empty())
+        throw std::runtime_error(
+            "usage: probe --game COMMAND --minimal COMMAND [--launches N] [--runs N] [--keys N] "
+            "[--cpu-seconds S]");
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    signal(SIGINT, endAllAndExit);
+    signal(SIGTERM, endAllAndExit);
+    try {
+        const Options options = parseOptions(argc, argv);
+        openDisplay();
+        Figures game, minimal;
+        measureStarts(options, game, minimal);
+        for (int run = 0; run < options.runs; ++run) {
+            measureMinimal(options, minimal);
+            measureGame(options, game);
+        }
+        report(game, minimal);
+    } catch (const std::exception& error) {
+        endAll();
+        std::fprintf(stderr, "probe: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,122 @@
+// How closely the speaker keeps time: a long tune of mixed notes, lengths, tempi and pauses
+// is played in the background and the start of every queue entry is compared with what the
+// notation says (a length 1/n at tempo T lasts 240 / (T x n) s; a note sounds for 7/8 of it
+// and is silent for the last 1/8). Prints the largest error and the error of the last entry
+// (a drift shows there); always exits 0 once it has measured: a report, not a test.
+//
+//   speaker_timing headless   the queue on the headless console's virtual clock
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/speaker.h"
+
+namespace {
+
+// A tune in pieces (each one note or pause with the commands before it) and the length in
+// seconds of every queue entry it must give, worked out here from the notation alone.
+struct Tune {
+    std::vector<std::string> pieces;
+    std::vector<double> entrySeconds;
+
+    std::string whole() const {
+        std::string text;
+        for (const std::string& piece : pieces) text += piece + " ";
+        return text;
+    }
+    // Where entry k must start, counted from the start of entry 0.
+    std::vector<double> starts() const {
+        std::vector<double> result;
+        double at = 0;
+        for (double seconds : entrySeconds) {
+            result.push_back(at);
+            at += seconds;
+        }
+        return result;
+    }
+    double seconds() const { return starts().back() + entrySeconds.back(); }
+};
+
+// Always the same tune: `notes` notes in background mode, with tempo, octave and default
+// length changing along the way, lengths after some notes, sharps, flats and pauses.
+Tune makeTune(int notes) {
+    static const int kTempi[] = {150, 180, 200, 220, 255};
+    static const int kLengths[] = {6, 8, 16, 16, 24, 32, 32, 32, 64, 64, 64, 9, 12};
+    static const char* kAccidentals[] = {"", "", "+", "-"};
+    std::minstd_rand random(2024);
+    auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    Tune tune;
+    int tempo = 120, length = 4;
+    auto lengthSeconds = [&tempo](int n) { return 240.0 / (tempo * n); };
+    for (int i = 0; i < notes; ++i) {
+        std::string piece = i == 0 ? "MB " : "";
+        if (i % 16 == 0) tempo = kTempi[pick(5)], piece += "T" + std::to_string(tempo) + " ";
+        if (i % 7 == 0) piece += "O" + std::to_string(pick(7)) + " ";
+        if (i % 5 == 0) length = kLengths[pick(13)], piece += "L" + std::to_string(length);
+        if (i % 23 == 11) {
+            const int pause = kLengths[pick(13)];
+            piece += "P" + std::to_string(pause) + " ";
+            tune.entrySeconds.push_back(lengthSeconds(pause));
+        }
+        const char note = "ABCDEFGabcdefg"[pick(14)];
+        piece += note;
+        piece += kAccidentals[pick(4)];
+        int noteLength = length;
+        if (pick(4) == 0) noteLength = kLengths[pick(13)], piece += std::to_string(noteLength);
+        tune.pieces.push_back(piece);
+        tune.entrySeconds.push_back(lengthSeconds(noteLength) * 7 / 8);
+        tune.entrySeconds.push_back(lengthSeconds(noteLength) / 8);
+    }
+    return tune;
+}
+
+const Tune tune = makeTune(300);
+
+// Compares entry starts (seconds, any origin) with the tune's, both counted from entry 0,
+// and prints one line of the report.
+void report(const char* what, const std::vector<double>& measured) {
+    const std::vector<double> expected = tune.starts();
+    if (measured.size() != expected.size()) {
+        std::printf("%-34s %zu entries, expected %zu: FAIL\n", what, measured.size(),
+                    expected.size());
+        return;
+    }
+    double worst = 0;
+    for (size_t k = 0; k < measured.size(); ++k)
+        worst = std::max(worst, std::fabs(measured[k] - measured[0] - expected[k]));
+    const double last = measured.back() - measured[0] - expected.back();
+    std::printf("%-34s %zu entries over %.1f s: max error %.4f ms, last entry %+.4f ms: %s\n", what,
+                measured.size(), tune.seconds(), worst * 1e3, last * 1e3,
+                worst <= 0.002 ? "PASS" : "FAIL");
+}
+
+std::vector<double> loggedStarts() {
+    std::vector<double> starts;
+    for (const headless::Sound& sound : headless::sounds()) starts.push_back(sound.startSeconds);
+    return starts;
+}
+
+void onHeadlessClock() {
+    headless::start();
+    headless::run([] { playMusic(tune.whole()); });
+    report("speaker, headless clock:", loggedStarts());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "headless";
+    if (mode == "headless") {
+        onHeadlessClock();
+    } else {
+        std::fprintf(stderr, "usage: speaker_timing [headless]\n");
+        return 1;
+    }
+    return 0;
+}
