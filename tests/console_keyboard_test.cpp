@@ -1,0 +1,347 @@
+// Keys, line input and pauses on the headless console.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/line_item.h"
+
+namespace {
+
+class Keyboard : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        headless::start();
+        setScreenMode();
+    }
+};
+
+const std::string kLeft("\0K", 2);
+const std::string kRight("\0M", 2);
+const std::string kHome("\0G", 2);
+const std::string kEnd("\0O", 2);
+const std::string kInsert("\0R", 2);
+const std::string kDelete("\0S", 2);
+const std::string kUp("\0H", 2);
+const std::string kF1("\0;", 2);
+
+void typeKeys(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) headless::typeKey(key);
+}
+
+std::string padded(const std::string& text, std::size_t width = 80) {
+    return text + std::string(width - text.size(), ' ');
+}
+
+// Prints an X where the cursor stands and returns its (row, column).
+std::pair<int, int> cursorPlace() {
+    printText("X", PrintEnd::Stay);
+    for (int row = 1; row <= 30; ++row) {
+        const std::size_t at = headless::rowText(row).find('X');
+        if (at != std::string::npos) return {row, static_cast<int>(at) + 1};
+    }
+    return {0, 0};
+}
+
+TEST(InputItem, TakesOneItemOrRefusesTheLine) {
+    struct Case {
+        std::string line;
+        std::optional<std::string> item;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"   ", ""},
+        {"word", "word"},
+        {"  two words  ", "two words"},
+        {"\t\t tabbed", "tabbed"},
+        {"tab kept at the end\t", "tab kept at the end\t"},
+        {"a,b", std::nullopt},
+        {"word,", std::nullopt},
+        {",", std::nullopt},
+        {"\"quoted, comma\"", "quoted, comma"},
+        {"  \" inner blanks \"   ", " inner blanks "},
+        {"\"unclosed, to the end", "unclosed, to the end"},
+        {"\"\"", ""},
+        {"\"closed\"x", std::nullopt},
+        {"\"closed\" ,", std::nullopt},
+        {"say \"hi\"", "say \"hi\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(console::parseInputItem(c.line), c.item) << c.line;
+}
+
+TEST_F(Keyboard, LineEditorKeys) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        std::string item;
+    };
+    const std::vector<Case> cases = {
+        {"plain", {"a", "b", "c"}, "abc"},
+        {"left and insert", {"a", "b", "c", kLeft, kLeft, "X"}, "aXbc"},
+        {"home", {"a", "b", kHome, "X"}, "Xab"},
+        {"end", {"a", "b", kHome, kEnd, "X"}, "abX"},
+        {"right stops at the end", {"a", kLeft, kRight, kRight, "X"}, "aX"},
+        {"left stops at the start", {"a", kLeft, kLeft, "X"}, "Xa"},
+        {"insert toggles overwrite", {"a", "b", "c", kHome, kInsert, "X", "Y"}, "XYc"},
+        {"overwrite appends at the end", {"a", kInsert, "b"}, "ab"},
+        {"backspace", {"a", "b", "c", "\b", "d"}, "abd"},
+        {"backspace in the middle", {"a", "b", "c", kLeft, "\b"}, "ac"},
+        {"backspace at the start", {"a", kHome, "\b"}, "a"},
+        {"delete", {"a", "b", "c", kHome, kDelete}, "bc"},
+        {"delete at the end", {"a", "b", kDelete}, "ab"},
+        {"escape clears", {"a", "b", "\x1b", "c"}, "c"},
+        {"control and other keys ignored", {"a", "\t", "\x01", "\x7f", kUp, kF1, "b"}, "ab"},
+        {"code-page-437 letters", {"\x84", "\xE1"}, "\x84\xE1"},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        typeKeys(c.keys);
+        headless::type("\r");
+        std::string item;
+        EXPECT_EQ(headless::run([&] { item = inputLine("? ", PrintEnd::NewLine); }), kExitNormal)
+            << c.name;
+        EXPECT_EQ(item, c.item) << c.name;
+        EXPECT_EQ(headless::rowText(1), padded("? " + c.item)) << c.name;
+    }
+}
+
+TEST_F(Keyboard, RefusedLineIsAnsweredAndAskedAgainAtTheCursor) {
+    headless::type("a,b\r  ok \r");
+    setColor(11);
+    locate(5, 10);
+    std::string item;
+    EXPECT_EQ(headless::run([&] { item = inputLine("Name? ", PrintEnd::NewLine); }), kExitNormal);
+    EXPECT_EQ(item, "ok");
+    EXPECT_EQ(headless::rowText(5), padded("         Name? a,b"));
+    EXPECT_EQ(headless::rowText(6), padded("Redo from start"));
+    EXPECT_EQ(headless::rowText(7), padded("Name?   ok"));
+    EXPECT_EQ(headless::cellColor(7, 9), 11) << "echo in the colour in force";
+    EXPECT_EQ(cursorPlace(), std::make_pair(8, 1));
+}
+
+TEST_F(Keyboard, LineEndsOnTheNextRowOrStays) {
+    struct Case {
+        const char* name;
+        PrintEnd end;
+        std::vector<std::string> keys;
+        std::pair<int, int> cursor;
+    };
+    const std::vector<Case> cases = {
+        {"new line", PrintEnd::NewLine, {"a", "b"}, {27, 1}},
+        {"stay after the text", PrintEnd::Stay, {"a", "b"}, {26, 52}},
+        {"stay after the text, not the editing cursor",
+         PrintEnd::Stay,
+         {"a", "b", kHome},
+         {26, 52}},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        typeKeys(c.keys);
+        headless::type("\r");
+        locate(26, 20);
+        EXPECT_EQ(headless::run([&] { inputLine("Enter name and press <ENTER>: ", c.end); }),
+                  kExitNormal)
+            << c.name;
+        EXPECT_EQ(headless::cellChar(26, 50), 'a') << c.name << ": typing echoes from column 50";
+        EXPECT_EQ(cursorPlace(), c.cursor) << c.name;
+    }
+}
+
+TEST_F(Keyboard, NewLineAfterTheWindowsLastRowScrolls) {
+    setTextWindow(7, 19);
+    locate(19, 1);
+    headless::type("w\r");
+    EXPECT_EQ(headless::run([] { inputLine("Enter word? ", PrintEnd::NewLine); }), kExitNormal);
+    EXPECT_EQ(headless::rowText(18), padded("Enter word? w"));
+    EXPECT_EQ(cursorPlace(), std::make_pair(19, 1));
+}
+
+TEST_F(Keyboard, LongLineShowsItsTailInTheField) {
+    headless::type("abcdefghijkl\r");
+    locate(3, 70);
+    std::string item;
+    EXPECT_EQ(headless::run([&] { item = inputLine("? ", PrintEnd::Stay); }), kExitNormal);
+    EXPECT_EQ(item, "abcdefghijkl");
+    EXPECT_EQ(headless::rowText(3).substr(69), "? efghijkl ");
+    EXPECT_EQ(headless::rowText(4), padded(""));
+}
+
+TEST_F(Keyboard, TypingStopsAtTheLengthLimit) {
+    struct Case {
+        const char* name;
+        int maxLength;
+        std::vector<std::string> keys;
+        std::string item;
+    };
+    const std::vector<Case> cases = {
+        {"more refused", 3, {"a", "b", "c", "d"}, "abc"},
+        {"insert refused in the middle", 3, {"a", "b", "c", kHome, "X"}, "abc"},
+        {"overwrite still works", 3, {"a", "b", "c", kHome, kInsert, "X"}, "Xbc"},
+        {"room again after backspace", 3, {"a", "b", "c", "\b", "d", "e"}, "abd"},
+        {"never more than 255", 999, std::vector<std::string>(300, "z"), std::string(255, 'z')},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        typeKeys(c.keys);
+        headless::type("\r");
+        std::string item;
+        EXPECT_EQ(headless::run([&] { item = inputLine("", PrintEnd::NewLine, c.maxLength); }),
+                  kExitNormal)
+            << c.name;
+        EXPECT_EQ(item, c.item) << c.name;
+    }
+}
+
+TEST_F(Keyboard, KeyCodesOfWaitKeyAndPollKey) {
+    struct Case {
+        const char* name;
+        std::string key;
+        std::string waited;
+    };
+    const std::vector<Case> cases = {
+        {"letter", "a", "a"},
+        {"capital", "Q", "Q"},
+        {"enter", "\r", "\r"},
+        {"escape", "\x1b", "\x1b"},
+        {"cursor up", kUp, std::string(1, '\0')},
+        {"function key", kF1, std::string(1, '\0')},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        headless::typeKey(c.key);
+        headless::typeKey(c.key);
+        std::string waited, polled;
+        EXPECT_EQ(headless::run([&] {
+                      waited = waitKey();
+                      polled = pollKey();
+                  }),
+                  kExitNormal)
+            << c.name;
+        EXPECT_EQ(waited, c.waited) << c.name;
+        EXPECT_EQ(polled, c.key) << c.name;
+    }
+}
+
+TEST_F(Keyboard, PollKeyGivesNothingUntilAKeyComesThenItsKey) {
+    headless::typeAt(2.0, "k");
+    std::vector<std::string> polled;
+    EXPECT_EQ(headless::run([&] {
+                  polled.push_back(pollKey());
+                  std::string key;
+                  while (key.empty()) key = pollKey();
+                  polled.push_back(key);
+              }),
+              kExitNormal);
+    EXPECT_EQ(polled, (std::vector<std::string>{"", "k"}));
+    EXPECT_NEAR(headless::clockSeconds(), 2.0, 0.011);
+}
+
+TEST_F(Keyboard, WaitingForAKeyAfterTheScriptEndsTheRun) {
+    struct Case {
+        const char* name;
+        std::string (*read)();
+    };
+    const std::vector<Case> cases = {
+        {"waitKey", [] { return waitKey(); }},
+        {"pollKey", [] { return pollKey(); }},
+        {"inputLine", [] { return inputLine("? ", PrintEnd::NewLine); }},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        headless::type("x");
+        std::string first;
+        EXPECT_EQ(headless::run([&] {
+                      first = waitKey();
+                      c.read();
+                  }),
+                  kExitScriptEnded)
+            << c.name;
+        EXPECT_EQ(first, "x") << c.name;
+    }
+}
+
+TEST_F(Keyboard, WaitKeyTakesTheClockToAKeyThatComesLater) {
+    headless::typeAt(3.5, "a");
+    std::string key;
+    EXPECT_EQ(headless::run([&] { key = waitKey(); }), kExitNormal);
+    EXPECT_EQ(key, "a");
+    EXPECT_DOUBLE_EQ(headless::clockSeconds(), 3.5);
+}
+
+TEST_F(Keyboard, PauseTakesVirtualTimeAndKeepsKeysTypedMeanwhile) {
+    struct Case {
+        long counts;
+        double seconds;
+    };
+    const std::vector<Case> cases = {{3000, 0.025}, {120000, 1.0}, {200000, 200000 / 120000.0}};
+    for (const Case& c : cases) {
+        headless::start();
+        headless::typeAt(c.seconds / 2, "k");
+        std::string key;
+        EXPECT_EQ(headless::run([&] {
+                      pauseCounts(c.counts);
+                      key = pollKey();
+                  }),
+                  kExitNormal)
+            << c.counts;
+        EXPECT_NEAR(headless::clockSeconds(), c.seconds, 1e-9) << c.counts;
+        EXPECT_EQ(key, "k") << c.counts;
+    }
+}
+
+TEST_F(Keyboard, PictureIsShownAtEachWaitOncePerChange) {
+    headless::type("abc");
+    std::vector<int> shown;
+    EXPECT_EQ(headless::run([&] {
+                  printText("one", PrintEnd::Stay);
+                  waitKey();
+                  shown.push_back(headless::framesShown());
+                  waitKey();
+                  shown.push_back(headless::framesShown());
+                  printText("two", PrintEnd::Stay);
+                  pauseCounts(10);
+                  shown.push_back(headless::framesShown());
+              }),
+              kExitNormal);
+    EXPECT_EQ(shown, (std::vector<int>{1, 1, 2}));
+}
+
+TEST_F(Keyboard, LongDrawingShowsThePictureAboutSixtyTimesASecond) {
+    struct Case {
+        const char* name;
+        long countsSinceShown;
+        int moreFrames;
+    };
+    const std::vector<Case> cases = {{"25 ms later", 3000, 1}, {"sooner", 1000, 0}};
+    for (const Case& c : cases) {
+        headless::start();
+        int before = 0, after = 0;
+        headless::run([&] {
+            pauseCounts(c.countsSinceShown);
+            before = headless::framesShown();
+            drawLine(0, 0, 10, 10, 4, LineKind::Line);
+            after = headless::framesShown();
+        });
+        EXPECT_EQ(after - before, c.moreFrames) << c.name;
+    }
+}
+
+TEST_F(Keyboard, FullKeyboardBufferLosesFurtherKeys) {
+    headless::type(std::string(300, 'k'));
+    int taken = 0;
+    EXPECT_EQ(headless::run([&] {
+                  pauseCounts(1);
+                  for (;;) {
+                      pollKey();
+                      ++taken;
+                  }
+              }),
+              kExitScriptEnded);
+    EXPECT_EQ(taken, 256);
+}
+
+}  // namespace
