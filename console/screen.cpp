@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,17 +33,17 @@ bool dirty = true;
 double lastPresent = 0;
 Backend* current = nullptr;
 
-std::string argumentList(std::initializer_list<int> values) {
-    std::string text;
-    for (int value : values) text += (text.empty() ? "" : ", ") + std::to_string(value);
-    return text;
+// Ends the program for an argument out of range, naming the call, e.g. "locate(31, 1)".
+[[noreturn]] void illegalCall(const char* operation, std::initializer_list<int> arguments) {
+    std::string call = std::string(operation) + "(";
+    for (int argument : arguments) {
+        call += (call.back() == '(' ? "" : ", ") + std::to_string(argument);
+    }
+    fatalError("Illegal function call", call + ")");
 }
 
 void requireColour(int value, const char* operation, std::initializer_list<int> arguments) {
-    if (value < 0 || value > 15) {
-        fatalError("Illegal function call",
-                   std::string(operation) + "(" + argumentList(arguments) + ")");
-    }
+    if (value < 0 || value > 15) illegalCall(operation, arguments);
 }
 
 void setPixel(int x, int y, int value) {
@@ -198,7 +199,7 @@ void clearScreen(ClearArea area) {
 
 void setTextWindow(int top, int bottom) {
     if (top < 1 || bottom > kRows || top > bottom) {
-        fatalError("Illegal function call", "setTextWindow(" + argumentList({top, bottom}) + ")");
+        illegalCall("setTextWindow", {top, bottom});
     }
     windowTop = top;
     windowBottom = bottom;
@@ -211,7 +212,7 @@ void resetTextWindow() {
 
 void locate(int newRow, int newColumn) {
     if (newRow < windowTop || newRow > windowBottom || newColumn < 1 || newColumn > kColumns) {
-        fatalError("Illegal function call", "locate(" + argumentList({newRow, newColumn}) + ")");
+        illegalCall("locate", {newRow, newColumn});
     }
     moveCursor(newRow, newColumn);
 }
@@ -270,10 +271,7 @@ void drawLine(int x1, int y1, int x2, int y2, int lineColour, LineKind kind) {
 
 void drawCircle(int centreX, int centreY, int radius, int circleColour) {
     requireColour(circleColour, "drawCircle", {centreX, centreY, radius, circleColour});
-    if (radius < 0) {
-        fatalError("Illegal function call",
-                   "drawCircle(" + argumentList({centreX, centreY, radius, circleColour}) + ")");
-    }
+    if (radius < 0) illegalCall("drawCircle", {centreX, centreY, radius, circleColour});
     // Midpoint circle: one octant computed, the other seven mirrored.
     int x = radius;
     int y = 0;
