@@ -43,9 +43,9 @@ std::string messageFor(int error, Operation operation) {
 }
 
 [[noreturn]] void fail(const std::string& name, Operation operation, int error) {
-    const char* verb[] = {"opening", "reading", "writing", "locking"};
-    fatalError(messageFor(error, operation), std::string(verb[static_cast<int>(operation)]) + " " +
-                                                 name + ": " + std::strerror(error));
+    const char* const action[] = {"open", "read", "write", "lock"};
+    fatalError(messageFor(error, operation),
+               name + " (" + action[static_cast<int>(operation)] + ")");
 }
 
 // Closes the file, then reports the failure.

@@ -1,0 +1,211 @@
+// The word list editor on the headless console: its screen, the records it appends for
+// what is typed, the full list, two copies adding words at once, and the failures of a
+// read-only file and a full disk.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "tests/words_test_support.h"
+#include "words/words.h"
+
+namespace {
+
+using words_test::readFile;
+using words_test::record;
+using words_test::writeFile;
+
+using EditorTest = words_test::InTempDir;
+
+int edit(const std::string& keys) {
+    headless::start();
+    headless::type(keys);
+    return headless::run(editWordList);
+}
+
+// `count` records w1, w2, ...
+std::string numberedRecords(int count) {
+    std::string contents;
+    for (int i = 1; i <= count; ++i) contents += record("w" + std::to_string(i));
+    return contents;
+}
+
+TEST_F(EditorTest, ScreenAndWindow) {
+    struct Text {
+        int row;
+        int column;
+        const char* text;
+        int colour;
+    };
+    const std::vector<Text> fixed = {
+        {3, 34, "Add Misc Words", 12},
+        {5, 1, "USE LOWER CASE LETTERS", 12},
+        {22, 24, "Please type a word and press return", 12},
+        {23, 26, "Standard editing commands apply", 12},
+    };
+    const auto expectTexts = [](const std::vector<Text>& texts, const char* when) {
+        for (const Text& t : texts) {
+            const std::string text = t.text;
+            EXPECT_EQ(headless::rowText(t.row).substr(t.column - 1, text.size()), text)
+                << when << ", row " << t.row;
+            EXPECT_EQ(headless::cellColor(t.row, t.column), t.colour) << when << ", row " << t.row;
+        }
+    };
+
+    // The script ends while "More (Y/N)? " waits: the word is on the disk already.
+    EXPECT_EQ(edit("cat\r"), kExitScriptEnded);
+    expectTexts(fixed, "first word");
+    expectTexts({{7, 1, "Enter word? cat", 14}, {8, 1, "More (Y/N)? ", 14}}, "first word");
+    EXPECT_EQ(readFile("MISC.dat"), record("cat"));
+
+    // Two rows a word: from the seventh word on the window scrolls, rows 7 to 19 only.
+    std::string keys;
+    for (int i = 1; i <= 10; ++i) keys += "w" + std::to_string(i) + "\r" + (i < 10 ? "y\r" : "");
+    EXPECT_EQ(edit(keys), kExitScriptEnded);
+    expectTexts(fixed, "ten words");
+    expectTexts(
+        {{17, 1, "More (Y/N)? y", 14}, {18, 1, "Enter word? w10", 14}, {19, 1, "More (Y/N)? ", 14}},
+        "ten words");
+    EXPECT_EQ(headless::rowText(20), std::string(80, ' '));
+
+    // N clears the whole screen on the way back to the menu.
+    EXPECT_EQ(edit("cat\rN\r"), kExitNormal);
+    for (int row = 1; row <= 30; ++row) EXPECT_EQ(headless::rowText(row), std::string(80, ' '));
+}
+
+TEST_F(EditorTest, RecordsForWhatIsTyped) {
+    struct Case {
+        const char* name;
+        bool fileExists;
+        std::string before;
+        std::string keys;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"missing file: created, the word is record 1", false, "", "cat\rN\r", record("cat")},
+        {"n ends as N does", true, "", "cat\rn\r", record("cat")},
+        {"appended after the whole records", true, record("one") + record("two"), "three\rN\r",
+         record("one") + record("two") + record("three")},
+        {"an incomplete last record is written over", true, record("one") + "tw", "cat\rN\r",
+         record("one") + record("cat")},
+        {"empty line: 15 blanks", true, "", "\rN\r", record("")},
+        {"line of blanks: 15 blanks", true, "", "   \rN\r", record("")},
+        {"20 characters: the first 15", true, "", "abcdefghijklmnopqrst\rN\r", "abcdefghijklmno"},
+        {"inner blanks stay, outer ones go", true, "", "  ice cream  \rN\r", record("ice cream")},
+        {"capitals stay", true, "", "CaT\rN\r", record("CaT")},
+        {"no, y, an empty answer and Yes ask again; n with blanks ends", true, "",
+         "a\rno\rb\ry\rc\r\rd\rYes\re\r n \r",
+         record("a") + record("b") + record("c") + record("d") + record("e")},
+        {"a comma is refused and asked again", true, "", "a,b\rcat\rN\r", record("cat")},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("MISC.dat");
+        if (c.fileExists) writeFile("MISC.dat", c.before);
+        EXPECT_EQ(edit(c.keys), kExitNormal) << c.name;
+        EXPECT_EQ(headless::keysLeft(), 0) << c.name;
+        EXPECT_EQ(readFile("MISC.dat"), c.after) << c.name;
+    }
+}
+
+TEST_F(EditorTest, FullListRefusesTheWordAndReturnsAfterAKey) {
+    const std::string full = numberedRecords(32767) + "par";
+    writeFile("MISC.dat", full);
+    EXPECT_EQ(edit("cat\r"), kExitScriptEnded);
+    EXPECT_EQ(headless::rowText(8).substr(0, 39), "MISC.dat is full: it holds 32767 words.");
+    EXPECT_EQ(headless::rowText(9).substr(0, 39), "That word was not added. Press any key.");
+    EXPECT_EQ(readFile("MISC.dat"), full);
+
+    EXPECT_EQ(edit("cat\rx"), kExitNormal);
+    EXPECT_EQ(headless::keysLeft(), 0);
+    EXPECT_EQ(readFile("MISC.dat"), full);
+}
+
+TEST_F(EditorTest, LastRecordBelowTheLimitIsTaken) {
+    writeFile("MISC.dat", numberedRecords(32766) + "par");
+    EXPECT_EQ(edit("cat\rN\r"), kExitNormal);
+    EXPECT_EQ(readFile("MISC.dat"), numberedRecords(32766) + record("cat"));
+}
+
+TEST_F(EditorTest, TwoCopiesAddingAtOnceLoseNoWord) {
+    writeFile("MISC.dat", record("first"));
+    const int perCopy = 300;
+    int startSignal[2];
+    ASSERT_EQ(::pipe(startSignal), 0);
+    std::vector<pid_t> copies;
+    for (const char* prefix : {"a", "b"}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(startSignal[1]);
+            char ignored;
+            (void)::read(startSignal[0], &ignored, 1);  // both start when the pipe closes
+            std::string keys;
+            for (int i = 1; i <= perCopy; ++i) {
+                keys += prefix + std::to_string(i) + "\r" + (i < perCopy ? "y\r" : "N\r");
+            }
+            std::_Exit(edit(keys));
+        }
+        copies.push_back(pid);
+    }
+    ::close(startSignal[0]);
+    ::close(startSignal[1]);
+    for (pid_t pid : copies) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitNormal);
+    }
+
+    // Every word once, each copy's words in the order typed, after the first record.
+    const std::string contents = readFile("MISC.dat");
+    ASSERT_EQ(contents.size(), (2 * perCopy + 1) * 15u);
+    EXPECT_EQ(contents.substr(0, 15), record("first"));
+    int next[2] = {1, 1};
+    for (std::size_t at = 15; at < contents.size(); at += 15) {
+        const std::string one = contents.substr(at, 15);
+        const int copy = one[0] == 'a' ? 0 : 1;
+        EXPECT_EQ(one, record(std::string(1, one[0]) + std::to_string(next[copy]++)))
+            << "record " << at / 15 + 1;
+    }
+    EXPECT_EQ(next[0], perCopy + 1);
+    EXPECT_EQ(next[1], perCopy + 1);
+}
+
+// The editor, run in a child process, ends through the fatal error report with `message`
+// on the screen and on standard error.
+void expectEditorFails(const std::string& keys, const std::string& message, bool asOrdinaryUser) {
+    EXPECT_EXIT(
+        {
+            if (asOrdinaryUser) words_test::becomeOrdinaryUser();
+            const int status = edit(keys);
+            std::_Exit(words_test::onScreen(message) ? status : 98);
+        },
+        ::testing::ExitedWithCode(kExitFatal), message);
+}
+
+TEST_F(EditorTest, ReadOnlyFileIsPathFileAccessErrorWithEveryRecordIntact) {
+    const std::string before = record("one") + record("two");
+    writeFile("MISC.dat", before);
+    ::chmod("MISC.dat", 0444);
+    expectEditorFails("cat\rN\r", "Path/File access error", true);
+    EXPECT_EQ(readFile("MISC.dat"), before);
+}
+
+TEST_F(EditorTest, FullDiskIsDiskFullWithEveryEarlierRecordIntact) {
+    // One page of room: the first word typed still fits, the second does not.
+    mountSmallFileSystem("size=4k");
+    const std::string before = numberedRecords(272);
+    writeFile("MISC.dat", before);
+    expectEditorFails("fits\ry\rtoo much\rN\r", "Disk full", false);
+    const std::string after = readFile("MISC.dat");
+    EXPECT_EQ(after.substr(0, before.size() + 15), before + record("fits"));
+    EXPECT_EQ(after.size() / 15, 273u) << "no whole record beyond the last one written";
+}
+
+}  // namespace
