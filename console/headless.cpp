@@ -2,7 +2,10 @@
 
 #include "console/headless.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
+#include <iterator>
 #include <limits>
 
 #include "console/backend.h"
