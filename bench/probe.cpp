@@ -7,7 +7,8 @@
 //         [--cpu-seconds S]
 //
 // A COMMAND is a program's path, optionally followed by its arguments, split at blanks. The
-// minimal program is also run with "--redraw" added, for its latency figure.
+// minimal program is also run with "--redraw" added, for its latency figure. Both run in the
+// probe's working directory.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -230,15 +231,11 @@ bool alive(pid_t pid) {
 }
 
 pid_t launch(const std::vector<std::string>& command) {
-    const std::string path = command.front();
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        // The game reads its word files from the working directory: the one it was built in.
-        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
         execv(argv[0], argv.data());
         _exit(127);
     }

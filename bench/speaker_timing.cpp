@@ -5,9 +5,15 @@
 // (a drift shows there); always exits 0 once it has measured: a report, not a test.
 //
 //   speaker_timing headless   the queue on the headless console's virtual clock
+//   speaker_timing window     the queue in the real window (an X display is needed) with no
+//                             sound device: the real clock, and the moments at which the
+//                             program's waits for room in the queue end
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -16,6 +22,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/speaker.h"
+#include "console/window.h"
 
 namespace {
 
@@ -108,14 +115,64 @@ void onHeadlessClock() {
     report("speaker, headless clock:", loggedStarts());
 }
 
+// The queue takes at most this many waiting entries; the next one waits for room.
+constexpr size_t kQueueLimit = 38;
+
+// What the program in the window saw: when each playMusic of one piece returned, and how
+// many entries had been queued by then.
+struct Return {
+    double seconds;
+    size_t entries;
+};
+std::vector<Return> returns;
+
+void playPieceByPiece() {
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& piece : tune.pieces) {
+        playMusic(piece);
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - start;
+        returns.push_back({since.count(), headless::sounds().size()});
+    }
+}
+
+// A call that queues entry m waits until entry m - 38 has started, so it should return at
+// that entry's start: how late it returned, for every call that had to wait.
+void reportWaits() {
+    const std::vector<double> expected = tune.starts();
+    std::vector<double> late;
+    for (const Return& r : returns)
+        if (r.entries > kQueueLimit)
+            late.push_back(r.seconds - expected[r.entries - 1 - kQueueLimit]);
+    if (late.empty()) return;
+    const double worst = *std::max_element(late.begin(), late.end());
+    const double earliest = *std::min_element(late.begin(), late.end());
+    std::printf("%-34s %zu waits: late by %.3f to %.3f ms, last %+.3f ms: %s\n",
+                "  waits for room, real clock:", late.size(), earliest * 1e3, worst * 1e3,
+                late.back() * 1e3, earliest >= -0.002 && worst <= 0.002 ? "PASS" : "FAIL");
+}
+
+void inWindowWithoutSound() {
+    // SDL's silent stand-in driver: the window runs the queue on its own clock.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const int status = runInWindow("speaker timing", playPieceByPiece);
+    if (status != kExitNormal) {
+        std::printf("speaker, window: the run ended with status %d\n", status);
+        return;
+    }
+    report("speaker, window, no sound device:", loggedStarts());
+    reportWaits();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "headless";
     if (mode == "headless") {
         onHeadlessClock();
+    } else if (mode == "window") {
+        inWindowWithoutSound();
     } else {
-        std::fprintf(stderr, "usage: speaker_timing [headless]\n");
+        std::fprintf(stderr, "usage: speaker_timing [headless|window]\n");
         return 1;
     }
     return 0;
