@@ -1,5 +1,7 @@
 // Menu choice F: the word list editor, which appends typed words to MISC.dat.
 
+#include <string>
+
 #include "console/console.h"
 #include "shell/shell.h"
 #include "words/wordfile.h"
@@ -33,7 +35,8 @@ bool appendRecord(const wordfile::File& file, const std::string& record) {
 
 // Tells, inside the window, that the list takes no more words, and waits for a key.
 void refuseFullList() {
-    printText("MISC.dat is full: it holds 32767 words.", PrintEnd::NewLine);
+    printText("MISC.dat is full: it holds " + std::to_string(kMostRecords) + " words.",
+              PrintEnd::NewLine);
     printText("That word was not added. Press any key.", PrintEnd::NewLine);
     while (pollKey().empty()) {
     }
