@@ -407,6 +407,15 @@ class WindowBackend : public console::Backend {
 
 }  // namespace
 
+// Read by the leak checker of sanitized builds only: the D-Bus library that SDL loads keeps
+// a buffer to the end, which is none of the program's doing (and no news on standard error).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
 int runInWindow(const char* title, void (*program)()) {
     WindowBackend window;
     if (!window.open(title)) return kExitFatal;
