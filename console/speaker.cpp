@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 #include "console/backend.h"
@@ -41,11 +40,14 @@ class MusicReader {
         if (at_ >= text_.size()) return 0;
         return static_cast<char>(std::toupper(static_cast<unsigned char>(text_[at_++])));
     }
-    // Takes the next character if it is one of `chars`; 0 otherwise.
-    char take(const char* chars) {
+    // Takes a sharp ("+" or "#": 1) or a flat ("-": -1) if one follows; 0 otherwise.
+    int accidental() {
         skipBlanks();
-        if (at_ < text_.size() && std::strchr(chars, text_[at_]) != nullptr) return text_[at_++];
-        return 0;
+        if (at_ >= text_.size()) return 0;
+        const char sign = text_[at_];
+        if (sign != '+' && sign != '#' && sign != '-') return 0;
+        ++at_;
+        return sign == '-' ? -1 : 1;
     }
     bool hasNumber() {
         skipBlanks();
@@ -86,11 +88,16 @@ ParsedMusic parseMusic(const std::string& music, const MusicState& state) {
     MusicState& s = result.state;
     MusicReader reader(music);
     auto lengthSeconds = [&s](int length) { return 240.0 / (s.tempo * length); };
+    // Reads the number of a setting into `field`; false when it is missing or out of range.
+    auto setting = [&reader](int low, int high, int& field) {
+        const int value = reader.number(low, high);
+        if (value >= 0) field = value;
+        return value >= 0;
+    };
     while (!reader.atEnd()) {
-        std::size_t commandAt = reader.position();
-        while (isBlank(music[commandAt])) ++commandAt;
-        char command = reader.next();
-        int value = 0;
+        const std::size_t commandAt = reader.position();
+        const char command = reader.next();
+        int length = s.length;
         bool ok = true;
         if (command == 'M') {
             switch (reader.next()) {
@@ -113,30 +120,22 @@ ParsedMusic parseMusic(const std::string& music, const MusicState& state) {
                     ok = false;
             }
         } else if (command == 'O') {
-            ok = (value = reader.number(0, 6)) >= 0;
-            if (ok) s.octave = value;
+            ok = setting(0, 6, s.octave);
         } else if (command == 'T') {
-            ok = (value = reader.number(32, 255)) >= 0;
-            if (ok) s.tempo = value;
+            ok = setting(32, 255, s.tempo);
         } else if (command == 'L') {
-            ok = (value = reader.number(1, 64)) >= 0;
-            if (ok) s.length = value;
+            ok = setting(1, 64, s.length);
         } else if (command == 'P') {
-            ok = (value = reader.number(1, 64)) >= 0;
-            if (ok) result.entries.push_back({0, lengthSeconds(value)});
+            ok = setting(1, 64, length);
+            if (ok) result.entries.push_back({0, lengthSeconds(length)});
         } else if (command >= 'A' && command <= 'G') {
-            int semitone = kSemitones[command - 'A'];
-            if (reader.take("+#"))
-                ++semitone;
-            else if (reader.take("-"))
-                --semitone;
-            int length = s.length;
-            if (reader.hasNumber()) ok = (length = reader.number(1, 64)) >= 0;
+            const int semitone = kSemitones[command - 'A'] + reader.accidental();
+            if (reader.hasNumber()) ok = setting(1, 64, length);
             if (ok) {
-                double frequency =
+                const double frequency =
                     4186.0 / std::pow(2.0, 6 - s.octave) * std::pow(2.0, semitone / 12.0);
-                double seconds = lengthSeconds(length);
-                double sounding = seconds * soundingPart(s.articulation);
+                const double seconds = lengthSeconds(length);
+                const double sounding = seconds * soundingPart(s.articulation);
                 result.entries.push_back({frequency, sounding});
                 result.entries.push_back({0, seconds - sounding});
             }
