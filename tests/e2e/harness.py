@@ -5,7 +5,7 @@ It hands a function of one `Game` to `run`, which
 
   - starts its own Xvfb (24-bit, so colours come back exact) on a free display number,
   - makes a fresh working directory with the test's word files (by default the supplied
-    Word.dat and ADVWORD.DAT found beside the binary),
+    Word.dat and ADVWORD.DAT from data/),
   - starts the program there with DISPLAY set and SDL_AUDIODRIVER=dummy, finds its window,
   - calls the test, and always kills the program and the X server afterwards; on failure it
     prints the screen as text, the program's output, and saves a PNG of the last screen in
@@ -455,14 +455,12 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def default_files(binary):
-    """The supplied word files from beside the binary."""
+def supplied_files():
+    """The supplied word files, from the repository's data/."""
     files = {}
     for name in ("Word.dat", "ADVWORD.DAT"):
-        path = os.path.join(os.path.dirname(os.path.abspath(binary)), name)
-        if os.path.exists(path):
-            with open(path, "rb") as f:
-                files[name] = f.read()
+        with open(os.path.join(HERE, "..", "..", "data", name), "rb") as f:
+            files[name] = f.read()
     return files
 
 
@@ -476,7 +474,7 @@ def run(test, files=None, env=None, binary=None):
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(f"{test_name}: terminated"))
     game = None
     try:
-        game = Game(binary, default_files(binary) if files is None else files, env)
+        game = Game(binary, supplied_files() if files is None else files, env)
         game.start()
         test(game)
     except Exception:
