@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game twice (build/ as released, build-asan/ with
+# AddressSanitizer and UndefinedBehaviorSanitizer), each with warnings as errors, and runs
+# every test in both: unit tests on the headless console and end-to-end tests of the real
+# program in its own Xvfb.
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+install_missing "${BUILD_PACKAGES[@]}" python3 xvfb xdotool x11-apps x11-utils libxtst-dev
+
+# Only the console may see SDL; bench/ holds a bare SDL program to compare the game with.
+if grep -rlE --include='*.[ch]*' --exclude-dir=console --exclude-dir=bench --exclude-dir='build*' --exclude-dir=.git '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL2/)?SDL' .; then echo "SDL headers included outside console/" >&2; exit 1; fi
+
+build_in build -DCMAKE_CXX_FLAGS=-Werror
+build_in build-asan -DCMAKE_CXX_FLAGS=-Werror -DHANGMAN_SANITIZE=ON
+
+jobs=$(nproc)
+(cd build && ctest --output-on-failure -j"$jobs")
+# LeakSanitizer reports what the X11 and SDL libraries keep until exit, so leak checking
+# stays on for the unit tests and is off for the end-to-end runs of the real window.
+(cd build-asan && ctest --output-on-failure -j"$jobs" -LE e2e)
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -L e2e)
+echo "All tests passed."
