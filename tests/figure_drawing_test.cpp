@@ -180,9 +180,11 @@ bool onPlatform(int x, int y) {
 }
 
 TEST_F(FigureTest, GameScreenHasFrameNameCaptionPlatformAndGrass) {
+    // Whatever the screen before left: a text, and a text window that leaves out the frame.
     locate(12, 40);
     printText("left over", PrintEnd::Stay);
-    drawGameScreen();
+    setTextWindow(5, 20);
+    ASSERT_EQ(headless::run(drawGameScreen), kExitNormal);
 
     const std::string frameRow(80, '\xB1');
     EXPECT_EQ(headless::rowText(1), frameRow);
