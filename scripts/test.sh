@@ -5,7 +5,7 @@
 # program in its own Xvfb.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
-install_missing "${BUILD_PACKAGES[@]}" python3 xvfb xdotool x11-apps x11-utils libxtst-dev
+install_missing "${BUILD_PACKAGES[@]}" python3 xvfb xdotool x11-apps x11-utils libxtst-dev libxdamage-dev
 
 # Only the console may see SDL; bench/ holds a bare SDL program to compare the game with.
 if grep -rlE --include='*.[ch]*' --exclude-dir=console --exclude-dir=bench --exclude-dir='build*' --exclude-dir=.git '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL2/)?SDL' .; then echo "SDL headers included outside console/" >&2; exit 1; fi
