@@ -4,11 +4,12 @@
 // measured, since this is a report and not a test.
 //
 //   probe --game COMMAND --minimal COMMAND [--launches N] [--runs N] [--keys N]
-//         [--cpu-seconds S]
+//         [--cpu-seconds S] [--pictures FOLDER]
 //
 // A COMMAND is a program's path, optionally followed by its arguments, split at blanks. The
 // minimal program is also run with "--redraw" added, for its latency figure. Both run in the
-// probe's working directory.
+// probe's working directory. With --pictures, the game's name screen and menu as the probe
+// saw them are saved there (PPM), to show that the keys took it where they should.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -151,6 +152,18 @@ class WindowPixels {
         return {image_->data, size_t(image_->bytes_per_line) * size_t(image_->height)};
     }
     size_t hash() const { return std::hash<std::string_view>()(bytes()); }
+    // Writes the last copy as a binary PPM picture.
+    void save(const std::string& path) const {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << image_->width << ' ' << image_->height << "\n255\n";
+        for (int y = 0; y < image_->height; ++y) {
+            for (int x = 0; x < image_->width; ++x) {
+                const unsigned long pixel = XGetPixel(image_, x, y);
+                const char rgb[3] = {char(pixel >> 16), char(pixel >> 8), char(pixel)};
+                out.write(rgb, 3);
+            }
+        }
+    }
     bool anyLit() const {
         const auto* words = reinterpret_cast<const std::uint32_t*>(image_->data);
         const size_t count = bytes().size() / 4;
@@ -282,7 +295,8 @@ struct Options {
     int runs = 3;
     int keys = 24;
     double cpuSeconds = 10;
-    double quietMs = 600;
+    double quietMs = 300;
+    std::string pictures;
 };
 
 class Session {
@@ -350,6 +364,13 @@ class Session {
     }
 
     void press(KeySym keysym) { sendKey(keysym); }
+
+    // Saves what the window shows now, when pictures are wanted.
+    void savePicture(const std::string& folder, const std::string& name) {
+        if (folder.empty()) return;
+        grab();
+        pixels_->save(folder + "/" + name + ".ppm");
+    }
 
     // Percent of one core used over the next `seconds`, without looking at the window.
     double cpuPercent(double seconds) {
@@ -424,6 +445,7 @@ void measureGame(const Options& options, Figures& figures) {
     session.focus();
     // The name prompt echoes every letter typed.
     session.settle(options.quietMs);
+    session.savePicture(options.pictures, "game-name-screen");
     for (int n = 0; n < options.keys; ++n) {
         figures.latencyMs.push_back(session.keyLatency(latencyKey(n)));
         session.settle(options.quietMs);
@@ -434,6 +456,7 @@ void measureGame(const Options& options, Figures& figures) {
         session.press(key);
         session.settle(key == XK_Return ? options.quietMs : 2000);
     }
+    session.savePicture(options.pictures, "game-menu");
     figures.cpuPercent.push_back(session.cpuPercent(options.cpuSeconds));
     figures.peakMb.push_back(session.peakResidentMb());
 }
@@ -449,33 +472,39 @@ void measureStarts(const Options& options, Figures& game, Figures& minimal) {
     }
 }
 
-void printRow(const char* figure, const char* unit, double game, double minimal,
-              const std::string& target, bool pass, bool ratio) {
-    char ratioText[32] = "";
-    if (ratio) std::snprintf(ratioText, sizeof ratioText, "%.2fx", minimal ? game / minimal : 0);
-    std::printf("%-30s %10.2f %10.2f %8s  %-18s %s\n",
-                (std::string(figure) + " (" + unit + ")").c_str(), game, minimal, ratioText,
-                target.c_str(), pass ? "PASS" : "FAIL");
+// One row of the table: the two medians, their ratio (or, for an absolute target, the ratio
+// to that target) and whether the target is met.
+void printRow(const std::string& figure, const std::vector<double>& game,
+              const std::vector<double>& minimal, double limit, bool ofMinimal) {
+    const double ours = median(game), floor = median(minimal);
+    const double ratio = ofMinimal ? (floor > 0 ? ours / floor : 0) : ours / limit;
+    char target[40];
+    std::snprintf(target, sizeof target, ofMinimal ? "<= %.2fx minimal" : "<= %.1f", limit);
+    std::printf("%-30s %9.2f %9.2f %7.2fx  %-17s %s\n", figure.c_str(), ours, floor, ratio, target,
+                (ofMinimal ? ratio : ours) <= limit ? "PASS" : "FAIL");
 }
 
-void report(const Figures& game, const Figures& minimal) {
-    const double firstGame = median(game.firstFrameMs), firstMinimal = median(minimal.firstFrameMs);
-    const double cpuGame = median(game.cpuPercent), cpuMinimal = median(minimal.cpuPercent);
-    const double latGame = median(game.latencyMs), latMinimal = median(minimal.latencyMs);
-    const double memGame = median(game.peakMb), memMinimal = median(minimal.peakMb);
-    std::printf("%-30s %10s %10s %8s  %-18s %s\n", "figure (medians)", "hangman", "minimal",
-                "ratio", "target", "result");
-    printRow("first frame", "ms", firstGame, firstMinimal, "<= 1.2x minimal",
-             firstGame <= 1.2 * firstMinimal, true);
-    printRow("CPU waiting 10 s", "% core", cpuGame, cpuMinimal, "<= 0.5 % (menu)", cpuGame <= 0.5,
-             false);
-    printRow("key to frame", "ms", latGame, latMinimal, "<= 1.1x minimal",
-             latGame <= 1.1 * latMinimal, true);
-    printRow("peak resident", "MB", memGame, memMinimal, "<= 1.25x minimal",
-             memGame <= 1.25 * memMinimal, true);
-    std::printf("samples: first frame %zu + %zu starts, CPU %zu + %zu runs, keys %zu + %zu\n",
-                game.firstFrameMs.size(), minimal.firstFrameMs.size(), game.cpuPercent.size(),
-                minimal.cpuPercent.size(), game.latencyMs.size(), minimal.latencyMs.size());
+void report(const Figures& game, const Figures& minimal, const Options& options) {
+    std::printf("%-30s %9s %9s %8s  %-17s %s\n", "figure (median)", "hangman", "minimal", "ratio",
+                "target", "result");
+    printRow("first frame (ms)", game.firstFrameMs, minimal.firstFrameMs, 1.2, true);
+    char cpu[40];
+    std::snprintf(cpu, sizeof cpu, "CPU waiting %g s (%% core)", options.cpuSeconds);
+    printRow(cpu, game.cpuPercent, minimal.cpuPercent, 0.5, false);
+    printRow("key to frame (ms)", game.latencyMs, minimal.latencyMs, 1.1, true);
+    printRow("peak resident (MB)", game.peakMb, minimal.peakMb, 1.25, true);
+    auto range = [](const std::vector<double>& v) {
+        return std::to_string(v.size()) + " (" +
+               std::to_string(*std::min_element(v.begin(), v.end())).substr(0, 5) + " to " +
+               std::to_string(*std::max_element(v.begin(), v.end())).substr(0, 5) + ")";
+    };
+    std::printf("samples: starts %s + %s ms; keys %s + %s ms; CPU %zu + %zu runs\n",
+                range(game.firstFrameMs).c_str(), range(minimal.firstFrameMs).c_str(),
+                range(game.latencyMs).c_str(), range(minimal.latencyMs).c_str(),
+                game.cpuPercent.size(), minimal.cpuPercent.size());
+    std::printf(
+        "the game waits at its menu for the CPU figure, at its name prompt for the keys;\n"
+        "the minimal program waits for a key, or redraws in a new colour on each\n");
 }
 
 // A command line split at blanks.
@@ -502,13 +531,15 @@ Options parseOptions(int argc, char** argv) {
             options.keys = std::stoi(value);
         else if (name == "--cpu-seconds")
             options.cpuSeconds = std::stod(value);
+        else if (name == "--pictures")
+            options.pictures = value;
         else
             throw std::runtime_error("unknown option " + name);
     }
     if (options.game.empty() || options.minimal.empty())
         throw std::runtime_error(
             "usage: probe --game COMMAND --minimal COMMAND [--launches N] [--runs N] [--keys N] "
-            "[--cpu-seconds S]");
+            "[--cpu-seconds S] [--pictures FOLDER]");
     return options;
 }
 
@@ -526,7 +557,7 @@ int main(int argc, char** argv) {
             measureMinimal(options, minimal);
             measureGame(options, game);
         }
-        report(game, minimal);
+        report(game, minimal, options);
     } catch (const std::exception& error) {
         endAll();
         std::fprintf(stderr, "probe: %s\n", error.what());

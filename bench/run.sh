@@ -60,8 +60,11 @@ cd "$work"
 echo "Benchmark: $(git -C "$repo" log -1 --format='%h %s' 2>/dev/null || echo 'unknown commit')"
 echo "Release build, Xvfb ${DISPLAY} 1024x768x24, $(nproc) cores; medians of $launches starts and $runs runs"
 echo
+# The game's name screen and menu as the probe saw them go to bench/out/.
+mkdir -p "$repo"/bench/out
 "$build"/bench/probe --game "$build"/shell/hangman --minimal "$build"/bench/minimal_sdl \
-    --launches "$launches" --runs "$runs" || echo "probe: no figures (see above)"
+    --launches "$launches" --runs "$runs" --pictures "$repo"/bench/out ||
+    echo "probe: no figures (see above)"
 echo
 for mode in headless window; do
     "$build"/bench/speaker_timing "$mode" || echo "speaker_timing $mode: no figures (see above)"

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,10 @@ struct Tune {
 
     std::string whole() const {
         std::string text;
-        for (const std::string& piece : pieces) text += piece + " ";
+        for (const std::string& piece : pieces) {
+            text += piece;
+            text += ' ';
+        }
         return text;
     }
     // Where entry k must start, counted from the start of entry 0.
@@ -62,21 +66,29 @@ Tune makeTune(int notes) {
     int tempo = 120, length = 4;
     auto lengthSeconds = [&tempo](int n) { return 240.0 / (tempo * n); };
     for (int i = 0; i < notes; ++i) {
-        std::string piece = i == 0 ? "MB " : "";
-        if (i % 16 == 0) tempo = kTempi[pick(5)], piece += "T" + std::to_string(tempo) + " ";
-        if (i % 7 == 0) piece += "O" + std::to_string(pick(7)) + " ";
-        if (i % 5 == 0) length = kLengths[pick(13)], piece += "L" + std::to_string(length);
+        std::ostringstream piece;
+        if (i == 0) piece << "MB ";
+        if (i % 16 == 0) {
+            tempo = kTempi[pick(5)];
+            piece << 'T' << tempo << ' ';
+        }
+        if (i % 7 == 0) piece << 'O' << pick(7) << ' ';
+        if (i % 5 == 0) {
+            length = kLengths[pick(13)];
+            piece << 'L' << length;
+        }
         if (i % 23 == 11) {
             const int pause = kLengths[pick(13)];
-            piece += "P" + std::to_string(pause) + " ";
+            piece << 'P' << pause << ' ';
             tune.entrySeconds.push_back(lengthSeconds(pause));
         }
-        const char note = "ABCDEFGabcdefg"[pick(14)];
-        piece += note;
-        piece += kAccidentals[pick(4)];
+        piece << "ABCDEFGabcdefg"[pick(14)] << kAccidentals[pick(4)];
         int noteLength = length;
-        if (pick(4) == 0) noteLength = kLengths[pick(13)], piece += std::to_string(noteLength);
-        tune.pieces.push_back(piece);
+        if (pick(4) == 0) {
+            noteLength = kLengths[pick(13)];
+            piece << noteLength;
+        }
+        tune.pieces.push_back(piece.str());
         tune.entrySeconds.push_back(lengthSeconds(noteLength) * 7 / 8);
         tune.entrySeconds.push_back(lengthSeconds(noteLength) / 8);
     }
