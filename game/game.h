@@ -8,7 +8,8 @@ extern const GameVariant Basic;
 extern const GameVariant Advanced;
 extern const GameVariant Misc;
 
-// The number of characters of SecretWord that are not a blank, set at each game's start.
+// The positions of SecretWord a game examines: up to its last character that is not a
+// blank (for one word, its number of letters). Set at each game's start.
 extern short LetterCount;
 
 // Plays games of the variant until the player declines another.
