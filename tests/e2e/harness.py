@@ -263,7 +263,12 @@ class Xvfb:
         self.display = ":" + number.decode().strip()
 
     def stop(self):
-        _kill(self.proc)
+        """Ends the server, letting it remove its lock file and socket when it can."""
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            _kill(self.proc)
 
 
 class Game:
