@@ -15,8 +15,7 @@ build_in build-asan -DCMAKE_CXX_FLAGS=-Werror -DHANGMAN_SANITIZE=ON
 
 jobs=$(nproc)
 (cd build && ctest --output-on-failure -j"$jobs")
-# LeakSanitizer reports what the X11 and SDL libraries keep until exit, so leak checking
-# stays on for the unit tests and is off for the end-to-end runs of the real window.
-(cd build-asan && ctest --output-on-failure -j"$jobs" -LE e2e)
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -L e2e)
+# Leak checking stays on for the end-to-end runs too: the program itself tells
+# LeakSanitizer which library buffers SDL leaves behind at exit.
+(cd build-asan && ctest --output-on-failure -j"$jobs")
 echo "All tests passed."
