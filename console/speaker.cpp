@@ -231,10 +231,16 @@ Speaker& speaker() {
 }
 
 // The clock is chosen on first use after a reset: the device's samples if one plays,
-// otherwise the console's clock at a nominal rate.
-void knowClock(Speaker& s) {
-    if (s.clockKnown) return;
-    int rate = backend().audioRate();
+// otherwise the console's clock at a nominal rate. The backend is asked outside the lock,
+// since a window may open its sound device then.
+void knowClock() {
+    Speaker& s = speaker();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.clockKnown) return;
+    }
+    const int rate = backend().audioRate();
+    std::lock_guard lock(s.mutex);
     s.device = rate > 0;
     s.rate = s.device ? rate : kNominalRate;
     s.clockKnown = true;
@@ -274,12 +280,12 @@ void waitForClock(double seconds) {
 
 // Appends one entry, first waiting while the queue holds its full number of waiting ones.
 void enqueue(const ToneEntry& entry) {
+    knowClock();
     Speaker& s = speaker();
     for (;;) {
         double firstWaiting;
         {
             std::lock_guard lock(s.mutex);
-            knowClock(s);
             double reached = reachedSeconds(s);
             dropFinished(s, reached);
             auto waiting = std::find_if(s.queue.begin(), s.queue.end(), [&](const auto& e) {
@@ -301,11 +307,11 @@ void enqueue(const ToneEntry& entry) {
 }
 
 void waitForSilence() {
+    knowClock();
     double end;
     {
         Speaker& s = speaker();
         std::lock_guard lock(s.mutex);
-        knowClock(s);
         end = s.scheduleEnd / s.rate;
     }
     waitForClock(end);

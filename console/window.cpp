@@ -14,7 +14,6 @@
 #include <iostream>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "console/backend.h"
 #include "console/console.h"
@@ -173,11 +172,8 @@ class WindowBackend : public console::Backend {
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
         fitToDesktop();
         start_ = SDL_GetPerformanceCounter();
-        pixels_.assign(console::kWidth * console::kHeight, 0);
-        draw();
         SDL_ShowWindow(window_);
         SDL_StartTextInput();
-        openSound();
         return true;
     }
 
@@ -196,16 +192,26 @@ class WindowBackend : public console::Backend {
         sdlOpen_ = false;
     }
 
+    // The picture goes straight into the texture, each palette index as its colour, and the
+    // typing cursor as a bar over the two bottom pixel rows of its cell.
     void present(const console::Frame& frame, const console::CursorMark& cursor) override {
-        std::transform(frame.begin(), frame.end(), pixels_.begin(),
-                       [](std::uint8_t index) { return console::kPalette[index & 15]; });
-        if (cursor.row >= 1 && cursor.row <= 30 && cursor.column >= 1 && cursor.column <= 80) {
-            const std::uint32_t colour = console::kPalette[cursor.colour & 15];
-            const int left = (cursor.column - 1) * 8;
-            for (int y = cursor.row * 16 - 2; y < cursor.row * 16; ++y) {
-                std::fill_n(pixels_.begin() + y * console::kWidth + left, 8, colour);
+        void* locked = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &locked, &pitch) != 0) return;
+        const bool cursorShown =
+            cursor.row >= 1 && cursor.row <= 30 && cursor.column >= 1 && cursor.column <= 80;
+        for (int y = 0; y < console::kHeight; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + y * pitch);
+            const std::uint8_t* indices = frame.data() + y * console::kWidth;
+            for (int x = 0; x < console::kWidth; ++x) row[x] = console::kPalette[indices[x] & 15];
+            if (cursorShown && y >= cursor.row * 16 - 2 && y < cursor.row * 16) {
+                std::fill_n(row + (cursor.column - 1) * 8, 8,
+                            console::kPalette[cursor.colour & 15]);
             }
         }
+        SDL_UnlockTexture(texture_);
+        painted_ = true;
         draw();
     }
 
@@ -231,7 +237,16 @@ class WindowBackend : public console::Backend {
         }
     }
 
-    int audioRate() override { return audioRate_; }
+    // The sound device opens when the speaker first asks for it, after the picture drawn so
+    // far is shown: the first frame never waits for the sound system.
+    int audioRate() override {
+        if (!soundTried_) {
+            soundTried_ = true;
+            console::refresh();
+            openSound();
+        }
+        return audioRate_;
+    }
 
   private:
     bool noDisplay(const char* why) {
@@ -277,12 +292,12 @@ class WindowBackend : public console::Backend {
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
 
-    // The last picture, scaled by a whole factor and centred between black bars.
+    // The last picture (black before the first), scaled by a whole factor and centred
+    // between black bars.
     void draw() {
-        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), console::kWidth * 4);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        if (painted_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
 
@@ -401,8 +416,9 @@ class WindowBackend : public console::Backend {
     bool sdlOpen_ = false;
     bool fullscreen_ = false;
     bool textSuppressed_ = false;
+    bool painted_ = false;
+    bool soundTried_ = false;
     Uint64 start_ = 0;
-    std::vector<std::uint32_t> pixels_;
 };
 
 }  // namespace
