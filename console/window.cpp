@@ -25,8 +25,8 @@ namespace {
 constexpr int kWantedRate = 48000;
 constexpr int kBufferSamples = 1024;
 
-// Holds standard error on /dev/null while it lives: the sound libraries under SDL write
-// there directly when they find no device.
+// Holds standard error on /dev/null while it lives: the display and sound libraries under
+// SDL write there directly about what they do not find.
 class QuietStandardError {
   public:
     QuietStandardError() : saved_(dup(STDERR_FILENO)) {
@@ -150,8 +150,8 @@ class WindowBackend : public console::Backend {
     WindowBackend& operator=(const WindowBackend&) = delete;
     ~WindowBackend() override { close(); }
 
-    // Opens the window (and the sound device if there is one). With no display, says so
-    // on standard error and returns false.
+    // Opens the window, hidden until its renderer and texture are set up. With no display,
+    // says so on standard error and returns false.
     bool open(const char* title) {
         if (!initVideo()) return noDisplay(SDL_GetError());
         if (!realDisplay()) return noDisplay("only SDL's invisible video driver is available");
