@@ -130,6 +130,24 @@ TEST(SpeakerNotes, AnythingOutsideTheNotationIsAnIllegalFunctionCall) {
     }
 }
 
+TEST(SpeakerNotes, TheGamesTunesReadInFull) {
+    struct Case {
+        const char* music;
+        int entries;
+    };
+    const std::vector<Case> cases = {
+        {"MB O3 T255 L4 G2 E F F D2 O2 L8GABO3C", 18},
+        {"MB O3 T255 L9 F+G", 4},
+        {"MB O0 T255 L5 G", 2},
+        {"MB O2 T255 L9 G O0L8G", 4},
+        {"MB O2 T255 L5 a a a L1 g-", 8},
+        {"MB O3 T255 G2 L7 DD-DL2EL1D2L7P4F+G O4L7P5F+G O5L7P5F+G O0L2P5G", 30},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(static_cast<int>(soundsOf(c.music).size()), c.entries) << c.music;
+    }
+}
+
 TEST(SpeakerNotes, ParserPointsAtTheCommandThatFailed) {
     struct Case {
         const char* music;
