@@ -8,4 +8,4 @@ build_in build
 mkdir -p play
 cp data/Word.dat data/ADVWORD.DAT play/
 cd play
-exec ../build/shell/hangman
+exec ../build/hangman
