@@ -20,14 +20,7 @@ void box(int x1, int y1, int x2, int y2, int colour) {
 
 }  // namespace
 
-void drawGameScreen() {
-    clearScreen(ClearArea::WholeScreen);
-    resetTextWindow();
-    setColor(13);
-    drawBorder();
-    setColor(12);
-    printCentered(3, PlayerName);
-    printCentered(4, "May be getting hung !");
+void drawPlatform() {
     // The platform, then its steps from the lowest up: (140 - 10k, 350 - 10k) to (210 - 15k, 375).
     box(30, 310, 150, 375, 6);
     box(150, 360, 225, 370, 6);
@@ -36,6 +29,17 @@ void drawGameScreen() {
     locate(24, 2);
     setColor(2);
     printText(std::string(78, '^'), PrintEnd::NewLine);
+}
+
+void drawGameScreen() {
+    clearScreen(ClearArea::WholeScreen);
+    resetTextWindow();
+    setColor(13);
+    drawBorder();
+    setColor(12);
+    printCentered(3, PlayerName);
+    printCentered(4, "May be getting hung !");
+    drawPlatform();
 }
 
 void drawAdvancedGameScreen() {

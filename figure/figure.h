@@ -1,6 +1,8 @@
 #pragma once
 // The pixel drawings of the game screen: two base screens and the pieces added miss by miss.
 
+// The brown platform with its steps, then the row of grass over their foot.
+void drawPlatform();
 void drawGameScreen();
 void drawAdvancedGameScreen();
 void drawPost();

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/speaker.h"
+#include "figure/figure.h"
 #include "shell/shell.h"
 
 namespace {
@@ -126,76 +127,6 @@ const TitleWord TitleWords[5] = {
     {25, "Welcome"}, {33, "to"}, {36, "Zemko's"}, {44, "HANGMAN"}, {52, "Now!"},
 };
 
-void line(int x1, int y1, int x2, int y2, int colour) {
-    drawLine(x1, y1, x2, y2, colour, LineKind::Line);
-}
-
-void box(int x1, int y1, int x2, int y2, int colour) {
-    drawLine(x1, y1, x2, y2, colour, LineKind::FilledBox);
-}
-
-// The platform and its steps, then the ground row over their lowest eight pixel rows.
-void drawPlatformAndGround() {
-    box(30, 310, 150, 375, 6);
-    box(150, 360, 225, 370, 6);
-    for (int k = 0; k <= 3; ++k) box(140 - 10 * k, 350 - 10 * k, 210 - 15 * k, 375, 6);
-    locate(24, 2);
-    setColor(2);
-    printText(std::string(78, '^'), PrintEnd::NewLine);
-}
-
-// Post, beam and brace, three pixels thick, then the rope's character over the beam's end.
-void drawGallows() {
-    for (int i = 0; i < 3; ++i) line(30 + i, 100, 30 + i, 310, 6);
-    for (int i = 0; i < 3; ++i) line(30, 100 - i, 130, 100 - i, 6);
-    for (int i = 0; i < 3; ++i) line(60 + i, 100, 30, 130 + i, 6);
-    locate(7, 17);
-    setColor(15);
-    printText("\xA8", PrintEnd::NewLine);
-}
-
-void drawFigure() {
-    // Head, mouth and ears.
-    drawCircle(131, 123, 14, 15);
-    line(127, 128, 134, 128, 15);
-    drawCircle(131, 128, 2, 12);
-    line(115, 120, 115, 125, 15);
-    line(116, 120, 116, 125, 15);
-    line(147, 120, 147, 125, 15);
-    line(146, 120, 146, 125, 15);
-    // Shirt, neck, sleeves with their edges, buttons.
-    box(124, 145, 138, 180, 10);
-    box(128, 138, 134, 145, 15);
-    box(116, 145, 124, 160, 10);
-    box(116, 145, 118, 160, 12);
-    box(138, 145, 146, 160, 10);
-    box(144, 145, 146, 160, 12);
-    line(131, 150, 131, 155, 0);
-    line(131, 160, 131, 165, 0);
-    line(131, 170, 131, 175, 0);
-    // Left arm and hand.
-    line(114, 150, 111, 178, 15);
-    line(115, 151, 112, 178, 15);
-    line(113, 150, 112, 164, 15);
-    line(112, 150, 111, 164, 15);
-    drawCircle(111, 182, 3, 15);
-    floodFill(111, 182, 12, 15);
-    // Right arm and hand.
-    line(148, 149, 152, 178, 15);
-    line(147, 147, 151, 178, 15);
-    line(149, 149, 151, 165, 15);
-    line(150, 150, 152, 165, 15);
-    drawCircle(152, 182, 3, 15);
-    floodFill(152, 182, 12, 15);
-    // Trousers, belt, buckle, shoes, the gap between the legs and the seam.
-    box(123, 180, 140, 225, 9);
-    box(121, 180, 142, 184, 6);
-    box(129, 180, 133, 184, 15);
-    box(123, 225, 140, 236, 6);
-    line(131, 188, 131, 240, 0);
-    line(131, 195, 127, 185, 0);
-}
-
 void drawArrows() {
     setColor(12);
     locate(9, 21);
@@ -215,14 +146,6 @@ void drawBlockWords() {
     }
 }
 
-// A cross on each eye, drawn last over the face.
-void drawDeadEyes() {
-    line(124, 120, 128, 120, 12);
-    line(126, 118, 126, 123, 12);
-    line(133, 120, 137, 120, 12);
-    line(135, 118, 135, 123, 12);
-}
-
 // The prompt of both notices; any key, even one typed before it shows, ends the wait.
 void pressAnyKey() {
     locate(27, 5);
@@ -238,9 +161,17 @@ void askPlayerName() {
     resetTextWindow();
     clearScreen(ClearArea::WholeScreen);
     playMusic("MB O3 T255 L4 G2 E F F D2 O2 L8GABO3C");
-    drawPlatformAndGround();
-    drawGallows();
-    drawFigure();
+    drawPlatform();
+    drawPost();
+    drawBeam();
+    drawBrace();
+    // The whole figure of a lost game. The torso's light-red belt is covered entirely by the
+    // trousers' brown belt, so the picture is that of the figure drawn in one go.
+    drawHead();
+    drawTorso();
+    drawLeftArm();
+    drawRightArm();
+    drawLegs();
     drawArrows();
     drawBlockWords();
     drawDeadEyes();
