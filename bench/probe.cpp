@@ -415,9 +415,17 @@ struct Figures {
     std::vector<double> firstFrameMs, cpuPercent, latencyMs, peakMb;
 };
 
-// The letters typed for the latency figures: the game echoes each at its name prompt.
-KeySym latencyKey(int n) {
-    return XK_a + n % 26;
+// Times `options.keys` keys that each change the picture: a letter, then Backspace, and so
+// on. The game's name prompt echoes the letter and takes it back, whatever length of name it
+// allows; the minimal program redraws on either. The prompt is left empty.
+void measureKeys(Session& session, const Options& options, Figures& figures) {
+    session.focus();
+    session.settle(options.quietMs);
+    for (int n = 0; n < options.keys; ++n) {
+        const KeySym key = n % 2 ? XK_BackSpace : XK_a + (n / 2) % 26;
+        figures.latencyMs.push_back(session.keyLatency(key));
+        session.settle(options.quietMs);
+    }
 }
 
 void measureMinimal(const Options& options, Figures& figures) {
@@ -431,30 +439,23 @@ void measureMinimal(const Options& options, Figures& figures) {
     redrawing.push_back("--redraw");
     Session session(redrawing);
     session.waitFirstFrame();
-    session.focus();
-    session.settle(options.quietMs);
-    for (int n = 0; n < options.keys; ++n) {
-        figures.latencyMs.push_back(session.keyLatency(latencyKey(n)));
-        session.settle(options.quietMs);
-    }
+    measureKeys(session, options, figures);
 }
 
 void measureGame(const Options& options, Figures& figures) {
     Session session(options.game);
     figures.firstFrameMs.push_back(session.waitFirstFrame());
-    session.focus();
-    // The name prompt echoes every letter typed.
-    session.settle(options.quietMs);
+    measureKeys(session, options, figures);
     session.savePicture(options.pictures, "game-name-screen");
-    for (int n = 0; n < options.keys; ++n) {
-        figures.latencyMs.push_back(session.keyLatency(latencyKey(n)));
+    // A name and Enter; a key ends the welcome screen, another the notice screen, and the
+    // title falls into place above the menu.
+    for (KeySym key : {XK_b, XK_e, XK_n, XK_c, XK_h, XK_Return}) {
+        session.press(key);
         session.settle(options.quietMs);
     }
-    // Enter takes the name; a key ends the welcome screen, another the notice screen, and
-    // the title falls into place above the menu.
-    for (KeySym key : {XK_Return, XK_space, XK_space}) {
-        session.press(key);
-        session.settle(key == XK_Return ? options.quietMs : 2000);
+    for (int screen = 0; screen < 2; ++screen) {
+        session.press(XK_space);
+        session.settle(2000);
     }
     session.savePicture(options.pictures, "game-menu");
     figures.cpuPercent.push_back(session.cpuPercent(options.cpuSeconds));

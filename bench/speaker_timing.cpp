@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -115,9 +116,11 @@ void report(const char* what, const std::vector<double>& measured) {
                 worst <= 0.002 ? "PASS" : "FAIL");
 }
 
-std::vector<double> loggedStarts() {
+// The starts the speaker logged, the first `skipped` entries left out.
+std::vector<double> loggedStarts(size_t skipped = 0) {
     std::vector<double> starts;
     for (const headless::Sound& sound : headless::sounds()) starts.push_back(sound.startSeconds);
+    starts.erase(starts.begin(), starts.begin() + std::min(skipped, starts.size()));
     return starts;
 }
 
@@ -138,7 +141,13 @@ struct Return {
 };
 std::vector<Return> returns;
 
+// A short silence first, so that the speaker has chosen its clock (and the window opened
+// its sound device) before the tune starts on an empty queue.
+constexpr const char* kWarmUp = "MB P64";
+
 void playPieceByPiece() {
+    playMusic(kWarmUp);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& piece : tune.pieces) {
         playMusic(piece);
@@ -148,19 +157,35 @@ void playPieceByPiece() {
 }
 
 // A call that queues entry m waits until entry m - 38 has started, so it should return at
-// that entry's start: how late it returned, for every call that had to wait.
+// that entry's start. How late the calls that had to wait returned: a late return delays no
+// sound (what follows is queued already), so the figure is the program's own pace, and the
+// operating system's wake-ups show in its largest values. A drift would show as the last
+// tenth of the waits ending later than the first.
 void reportWaits() {
     const std::vector<double> expected = tune.starts();
     std::vector<double> late;
-    for (const Return& r : returns)
-        if (r.entries > kQueueLimit)
-            late.push_back(r.seconds - expected[r.entries - 1 - kQueueLimit]);
-    if (late.empty()) return;
-    const double worst = *std::max_element(late.begin(), late.end());
-    const double earliest = *std::min_element(late.begin(), late.end());
-    std::printf("%-34s %zu waits: late by %.3f to %.3f ms, last %+.3f ms: %s\n",
-                "  waits for room, real clock:", late.size(), earliest * 1e3, worst * 1e3,
-                late.back() * 1e3, earliest >= -0.002 && worst <= 0.002 ? "PASS" : "FAIL");
+    for (const Return& r : returns) {
+        const size_t entries = r.entries - 1;  // the warm-up's silence aside
+        if (entries > kQueueLimit) late.push_back(r.seconds - expected[entries - 1 - kQueueLimit]);
+    }
+    if (late.size() < 10) return;
+    auto mean = [](auto first, auto last) {
+        double sum = 0;
+        for (auto at = first; at != last; ++at) sum += *at;
+        return sum / double(last - first);
+    };
+    const size_t tenth = late.size() / 10;
+    const double drift =
+        mean(late.end() - tenth, late.end()) - mean(late.begin(), late.begin() + tenth);
+    std::vector<double> sorted = late;
+    std::sort(sorted.begin(), sorted.end());
+    const double p95 = sorted[sorted.size() * 95 / 100];
+    std::printf(
+        "%-34s %zu waits end late by: median %.3f ms, 95 %% within %.3f ms, max %.3f ms,"
+        " last %+.3f ms; drift %+.3f ms: %s\n",
+        "  waits for room, real clock:", late.size(), sorted[sorted.size() / 2] * 1e3, p95 * 1e3,
+        sorted.back() * 1e3, late.back() * 1e3, drift * 1e3,
+        sorted.front() >= 0 && p95 <= 0.002 && std::fabs(drift) <= 0.0005 ? "PASS" : "FAIL");
 }
 
 void inWindowWithoutSound() {
@@ -171,7 +196,7 @@ void inWindowWithoutSound() {
         std::printf("speaker, window: the run ended with status %d\n", status);
         return;
     }
-    report("speaker, window, no sound device:", loggedStarts());
+    report("speaker, window, no sound device:", loggedStarts(1));
     reportWaits();
 }
 
