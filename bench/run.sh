@@ -13,7 +13,7 @@ runs=${BENCH_RUNS:-3}
 launches=${BENCH_LAUNCHES:-11}
 
 # ---- What the build and the X server need ------------------------------------------------
-packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev xvfb libx11-dev libxtst-dev
+packages=(cmake g++ make libsdl2-dev libgtest-dev xvfb libx11-dev libxtst-dev
           libxdamage-dev)
 missing=()
 for package in "${packages[@]}"; do
