@@ -239,10 +239,6 @@ void endAllAndExit(int) {
     _exit(1);
 }
 
-bool alive(pid_t pid) {
-    return waitpid(pid, nullptr, WNOHANG) == 0;
-}
-
 pid_t launch(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
@@ -387,11 +383,16 @@ class Session {
     }
 
   private:
+    // Throws when the program has ended by itself.
     void check() {
-        if (!alive(pid_)) {
-            running.erase(std::remove(running.begin(), running.end(), pid_), running.end());
-            throw std::runtime_error(name_ + " ended by itself");
-        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return;
+        running.erase(std::remove(running.begin(), running.end(), pid_), running.end());
+        throw std::runtime_error(name_ + " ended by itself (" +
+                                 (WIFEXITED(status)
+                                      ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                      : "signal " + std::to_string(WTERMSIG(status))) +
+                                 ")");
     }
     void grab() {
         if (!pixels_->grab()) {

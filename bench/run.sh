@@ -30,6 +30,8 @@ fi
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target hangman minimal_sdl probe speaker_timing -j"$(nproc)" >/dev/null
+# Where CMake put them: game, minimal, probe, speaker_timing.
+source "$build"/bench/programs.sh
 
 # ---- A private X server, always taken down again ------------------------------------------
 work=$(mktemp -d)
@@ -62,11 +64,11 @@ echo "Release build, Xvfb ${DISPLAY} 1024x768x24, $(nproc) cores; medians of $la
 echo
 # The game's name screen and menu as the probe saw them go to bench/out/.
 mkdir -p "$repo"/bench/out
-"$build"/bench/probe --game "$build"/shell/hangman --minimal "$build"/bench/minimal_sdl \
+"$probe" --game "$game" --minimal "$minimal" \
     --launches "$launches" --runs "$runs" --pictures "$repo"/bench/out ||
     echo "probe: no figures (see above)"
 echo
 for mode in headless window; do
-    "$build"/bench/speaker_timing "$mode" || echo "speaker_timing $mode: no figures (see above)"
+    "$speaker_timing" "$mode" || echo "speaker_timing $mode: no figures (see above)"
 done
 exit 0
