@@ -2,10 +2,13 @@
 """Builds the supplied word files data/Word.dat and data/ADVWORD.DAT.
 
 Words come from SCOWL as Debian's scowl package installs it; data/blocklist.txt keeps out
-anything unfit for a family and classroom game. The script reads nothing else and writes the
-same files every time.
+anything unfit for a family and classroom game, and data/basic-words.txt holds the Basic words
+chosen by hand from SCOWL's commonest ones. The script reads nothing else and writes the same
+files every time.
 
     python3 scripts/make_wordlists.py            # rebuild both word files
+    python3 scripts/make_wordlists.py --basic-candidates
+                                                 # the candidates basic-words.txt leaves out
     python3 scripts/make_wordlists.py --import-naughty-words package/en.json
                                                  # refresh the blocklist's imported words
 """
@@ -19,15 +22,16 @@ import re
 SCOWL = pathlib.Path("/usr/share/dict/scowl")
 DATA = pathlib.Path(__file__).resolve().parent.parent / "data"
 BLOCKLIST = DATA / "blocklist.txt"
+BASIC_WORDS = DATA / "basic-words.txt"
 RECORD_LENGTH = 15
 VARIANTS = ("english", "american")
 IMPORTED_HEADER = "# -- imported from naughty-words (en.json), single words only --"
 REVIEWED_HEADER = "# -- added after reading the word lists --"
 
-# Basic: the commonest words, 4 to 8 letters. Advanced: the middle levels, 8 to 15
-# letters, a fixed choice of ADVANCED_SIZE of them so that the list stays small enough to
-# be read through by eye.
-BASIC_LEVELS = (10,)
+# Basic: the words of basic-words.txt, read one by one from the commonest levels, 4 to 8
+# letters. Advanced: the middle levels, 8 to 15 letters, a fixed choice of ADVANCED_SIZE of
+# them so that the list stays small enough to be read through by eye.
+BASIC_LEVELS = (10, 20, 35)
 BASIC_LENGTHS = (4, 8)
 ADVANCED_LEVELS = (35, 40)
 ADVANCED_LENGTHS = (8, 15)
@@ -137,6 +141,28 @@ def candidates(levels, lengths, known, excluded):
     )
 
 
+def read_basic_words(levels, lengths, excluded, blocked):
+    """The hand-picked Basic words, each checked to be a plain SCOWL word of those levels and
+    lengths that is no name or abbreviation and not blocked."""
+    lines = BASIC_WORDS.read_text().splitlines()
+    words = [line.strip() for line in lines if line.strip() and not line.startswith("#")]
+    if words != sorted(set(words)):
+        raise SystemExit(f"{BASIC_WORDS.name}: words out of order or twice")
+    low, high = lengths
+    scowl = plain_words("words", levels)
+    unfit = [
+        word
+        for word in words
+        if word not in scowl
+        or not low <= len(word) <= high
+        or word in excluded
+        or is_blocked(word, blocked)
+    ]
+    if unfit:
+        raise SystemExit(f"{BASIC_WORDS.name}: not allowed: {' '.join(unfit)}")
+    return words
+
+
 def fixed_choice(words, size):
     """`size` of the words, the same ones every time: those whose SHA-256 comes first."""
     ranked = sorted(words, key=lambda w: hashlib.sha256(w.encode()).hexdigest())
@@ -164,6 +190,7 @@ def import_naughty_words(en_json):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--import-naughty-words", metavar="EN_JSON")
+    parser.add_argument("--basic-candidates", action="store_true")
     args = parser.parse_args()
     if args.import_naughty_words:
         import_naughty_words(args.import_naughty_words)
@@ -173,12 +200,18 @@ def main():
     for kind in EXCLUDED_KINDS:
         excluded |= scowl_entries(kind, (10, 20, 35, 40, 50, 55, 60, 70, 80, 95))
     blocked = read_blocklist()
-    basic = candidates(BASIC_LEVELS, BASIC_LENGTHS, known, excluded)
+    basic = read_basic_words(BASIC_LEVELS, BASIC_LENGTHS, excluded, blocked)
+    if args.basic_candidates:
+        # What a later review reads: the pool the list is chosen from, less the chosen words.
+        chosen = set(basic)
+        pool = candidates(BASIC_LEVELS, BASIC_LENGTHS, known, excluded)
+        print("\n".join(w for w in pool if w not in chosen and not is_blocked(w, blocked)))
+        return
     # The choice comes before the blocklist, so that blocking a word never brings in
     # another that nobody has read.
     advanced = fixed_choice(candidates(ADVANCED_LEVELS, ADVANCED_LENGTHS, known, excluded),
                             ADVANCED_SIZE)
-    write_records(DATA / "Word.dat", [w for w in basic if not is_blocked(w, blocked)])
+    write_records(DATA / "Word.dat", basic)
     write_records(DATA / "ADVWORD.DAT", [w for w in advanced if not is_blocked(w, blocked)])
 
 
