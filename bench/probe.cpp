@@ -10,6 +10,12 @@
 // minimal program is also run with "--redraw" added, for its latency figure. Both run in the
 // probe's working directory. With --pictures, the game's name screen and menu as the probe
 // saw them are saved there (PPM), to show that the keys took it where they should.
+//
+// How: the first frame is the first look at the window (found by _NET_WM_PID; looked at
+// again and again through MIT-SHM) that shows anything but black. A key's latency runs from
+// the XTEST key press to the drawing, reported at once by DAMAGE, that puts up a picture the
+// window did not show while it was quiet before the key. CPU is utime + stime from
+// /proc/PID/stat; memory is VmHWM from /proc/PID/status, read just before the program ends.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
