@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/speaker.h"
 #include "game/game.h"
+#include "shell/shell.h"
 #include "words/words.h"
 
 namespace {
@@ -18,14 +19,6 @@ const std::string kVowelLookup = "a e i o u y";
 // there, since at most 15 hits and the allowance of misses are accepted.
 constexpr short kFirstUsedColumn = 40;
 constexpr short kUsedRowSpan = 80 - kFirstUsedColumn + 2;
-
-std::string capitalOf(const std::string& key) {
-    std::string capital = key;
-    for (char& c : capital) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return capital;
-}
 
 void blankBoardLetter(const std::string& lookup, int row, const std::string& key) {
     for (std::size_t d = 1; d <= lookup.size(); ++d) {
@@ -55,7 +48,7 @@ void strikeLetter(const std::string& key) {
 
 void revealLetter(const std::string& key, short& DifferCount, short& HitCount, short& UsedColumn) {
     DifferCount = 0;
-    const std::string capital = capitalOf(key);
+    const std::string capital = inCapitals(key);
     const short n = LetterCount;
     for (short i = 1; i <= n; ++i) {
         if (SecretWord.compare(i - 1, 1, key) == 0) {

@@ -179,13 +179,6 @@ Outcome playOneGame(const GameVariant& variant) {
     }
 }
 
-std::string inCapitals(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 void showStatistics(short GamesPlayed, short GamesLost, short GamesWon) {
     locate(6, 34);
     setColor(11);

@@ -25,6 +25,13 @@ const char* const kBannerRows[7] = {
 
 }  // namespace
 
+std::string inCapitals(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
 void drawBorder() {
     const std::string run(80, '\xB1');
     locate(1, 1);

@@ -52,10 +52,6 @@ const MenuItem kMenuItems[] = {
     {22, 7, 12, "(Q)uit, BYE!", PrintEnd::NewLine},
 };
 
-char toCapital(char key) {
-    return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
-}
-
 }  // namespace
 
 void runIntroSequence() {
@@ -84,7 +80,7 @@ char showMainMenu() {
         locate(24, 6);
         setColor(14);
         printText("Enter a letter:", PrintEnd::Stay);
-        key = toCapital(waitKey()[0]);
+        key = inCapitals(waitKey())[0];
     } while (kMenuKeys.find(key) == std::string_view::npos);
     clearScreen(ClearArea::TextWindow);
     resetTextWindow();

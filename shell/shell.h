@@ -20,6 +20,8 @@ void drawBorder();
 void printCentered(int row, const std::string& text);
 // HANGMAN in block letters at rows 3 to 9, column 6, in colour 12 (left in force).
 void drawTitleBanner();
+// The text with the letters a to z turned into capitals, everything else unchanged.
+std::string inCapitals(std::string text);
 // The one-line notice of the menu and the notice screen.
 extern const std::string kNoticeLine;
 
