@@ -24,11 +24,36 @@ struct CursorMark {
     int colour = 0;
 };
 
+// A rectangle of the frame's pixels: columns left to right - 1, rows top to bottom - 1.
+struct PixelArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool empty() const { return left >= right || top >= bottom; }
+    // Grows to take in `other` as well.
+    void add(const PixelArea& other) {
+        if (other.empty()) return;
+        if (empty()) {
+            *this = other;
+            return;
+        }
+        left = left < other.left ? left : other.left;
+        top = top < other.top ? top : other.top;
+        right = right > other.right ? right : other.right;
+        bottom = bottom > other.bottom ? bottom : other.bottom;
+    }
+};
+
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
-    // Shows the frame, with the typing cursor drawn over it (not into it).
-    virtual void present(const Frame& frame, const CursorMark& cursor) = 0;
+    // Shows the frame, with the typing cursor drawn over it (not into it). Only `changed`
+    // (the pixels and cursor cells that changed since the last present) differs from what the
+    // last present showed; it is the whole frame at the first present of a program.
+    virtual void present(const Frame& frame, const CursorMark& cursor,
+                         const PixelArea& changed) = 0;
     // Seconds on the clock that pauses and sound are timed by.
     virtual double now() = 0;
     // Moves what has been typed into the keyboard buffer (console::pushKey). Returns as soon

@@ -23,7 +23,10 @@ struct ScriptedKey {
 
 class HeadlessBackend : public console::Backend {
   public:
-    void present(const console::Frame&, const console::CursorMark&) override { ++presents; }
+    void present(const console::Frame&, const console::CursorMark&,
+                 const console::PixelArea&) override {
+        ++presents;
+    }
     double now() override { return clock; }
     // Delivers one key whose time has come, moving the clock to it if need be; otherwise
     // moves the clock to the deadline.

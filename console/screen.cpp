@@ -29,7 +29,8 @@ int column = 1;
 int windowTop = 1;
 int windowBottom = kRows;
 CursorMark cursorMark;
-bool dirty = true;
+// What changed since the picture was last shown.
+PixelArea changed = {0, 0, kWidth, kHeight};
 double lastPresent = 0;
 Backend* current = nullptr;
 
@@ -49,6 +50,20 @@ void requireColour(int value, const char* operation, std::initializer_list<int> 
 void setPixel(int x, int y, int value) {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
     frame[y * kWidth + x] = static_cast<std::uint8_t>(value);
+    changed.add({x, y, x + 1, y + 1});
+}
+
+// The pixels of text rows first..last.
+PixelArea rowsArea(int first, int last) {
+    return {0, (first - 1) * kCellHeight, kWidth, last * kCellHeight};
+}
+
+// The pixels of one character cell; none for a cursor mark that shows nothing (row 0).
+PixelArea cellArea(int cellRow, int cellColumn) {
+    if (cellRow < 1 || cellRow > kRows || cellColumn < 1 || cellColumn > kColumns) return {};
+    const int left = (cellColumn - 1) * kCellWidth;
+    const int top = (cellRow - 1) * kCellHeight;
+    return {left, top, left + kCellWidth, top + kCellHeight};
 }
 
 std::uint8_t pixelAt(int x, int y) {
@@ -59,19 +74,20 @@ std::uint8_t pixelAt(int x, int y) {
 void clearRows(int first, int last) {
     std::fill(frame.begin() + (first - 1) * kCellHeight * kWidth,
               frame.begin() + last * kCellHeight * kWidth, 0);
-    dirty = true;
+    changed.add(rowsArea(first, last));
 }
 
 void scrollWindow() {
     const auto windowStart = frame.begin() + (windowTop - 1) * kCellHeight * kWidth;
     const auto windowEnd = frame.begin() + windowBottom * kCellHeight * kWidth;
     std::copy(windowStart + kCellHeight * kWidth, windowEnd, windowStart);
+    changed.add(rowsArea(windowTop, windowBottom));
     clearRows(windowBottom, windowBottom);
 }
 
 // Shows the frame now and then while the program draws, so long drawings stay visible.
 void afterDrawing() {
-    if (!dirty || backend().now() - lastPresent < kFrameSeconds) return;
+    if (changed.empty() || backend().now() - lastPresent < kFrameSeconds) return;
     refresh();
     backend().waitInput(backend().now());
 }
@@ -107,9 +123,9 @@ Backend& backend() {
 }
 
 void refresh() {
-    if (!dirty) return;
-    backend().present(frame, cursorMark);
-    dirty = false;
+    if (changed.empty()) return;
+    backend().present(frame, cursorMark, changed);
+    changed = {};
     lastPresent = backend().now();
 }
 
@@ -119,7 +135,7 @@ void resetConsole() {
     row = column = windowTop = 1;
     windowBottom = kRows;
     cursorMark = {};
-    dirty = true;
+    changed = {0, 0, kWidth, kHeight};
     lastPresent = 0;
     resetKeyboard();
 }
@@ -151,7 +167,7 @@ void paintCell(int cellRow, int cellColumn, unsigned char code) {
             frame[(top + y) * kWidth + left + x] = static_cast<std::uint8_t>(lit ? colour : 0);
         }
     }
-    dirty = true;
+    changed.add(cellArea(cellRow, cellColumn));
 }
 
 void newLine() {
@@ -168,8 +184,9 @@ void setCursorMark(const CursorMark& mark) {
         mark.colour == cursorMark.colour) {
         return;
     }
+    changed.add(cellArea(cursorMark.row, cursorMark.column));
+    changed.add(cellArea(mark.row, mark.column));
     cursorMark = mark;
-    dirty = true;
 }
 
 void prepareReport() {
@@ -265,7 +282,6 @@ void drawLine(int x1, int y1, int x2, int y2, int lineColour, LineKind kind) {
             for (int x = left; x <= right; ++x) setPixel(x, y, lineColour);
         }
     }
-    dirty = true;
     afterDrawing();
 }
 
@@ -291,7 +307,6 @@ void drawCircle(int centreX, int centreY, int radius, int circleColour) {
             error += 2 * (y - x) + 1;
         }
     }
-    dirty = true;
     afterDrawing();
 }
 
@@ -323,6 +338,5 @@ void floodFill(int startX, int startY, int fill, int border) {
             }
         }
     }
-    dirty = true;
     afterDrawing();
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -150,26 +151,17 @@ class WindowBackend : public console::Backend {
     WindowBackend& operator=(const WindowBackend&) = delete;
     ~WindowBackend() override { close(); }
 
-    // Opens the window, hidden until its renderer and texture are set up. With no display,
-    // says so on standard error and returns false.
+    // Opens the window, hidden until it has its size. With no display, says so on standard
+    // error and returns false.
     bool open(const char* title) {
         if (!initVideo()) return noDisplay(SDL_GetError());
         if (!realDisplay()) return noDisplay("only SDL's invisible video driver is available");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // The window's own pixels, not a texture of a renderer under them.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         window_ = SDL_CreateWindow(
             title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, console::kWidth,
             console::kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ != nullptr) {
-            texture_ =
-                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  console::kWidth, console::kHeight);
-        }
-        if (texture_ == nullptr) return noDisplay(SDL_GetError());
-        SDL_RenderSetLogicalSize(renderer_, console::kWidth, console::kHeight);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        if (window_ == nullptr) return noDisplay(SDL_GetError());
         fitToDesktop();
         start_ = SDL_GetPerformanceCounter();
         SDL_ShowWindow(window_);
@@ -182,37 +174,19 @@ class WindowBackend : public console::Backend {
         if (audio_ != 0) SDL_CloseAudioDevice(audio_);
         audio_ = 0;
         audioRate_ = 0;
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
-        texture_ = nullptr;
-        renderer_ = nullptr;
         window_ = nullptr;
+        surface_ = nullptr;
         if (sdlOpen_) SDL_Quit();
         sdlOpen_ = false;
     }
 
-    // The picture goes straight into the texture, each palette index as its colour, and the
-    // typing cursor as a bar over the two bottom pixel rows of its cell.
-    void present(const console::Frame& frame, const console::CursorMark& cursor) override {
-        void* locked = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &locked, &pitch) != 0) return;
-        const bool cursorShown =
-            cursor.row >= 1 && cursor.row <= 30 && cursor.column >= 1 && cursor.column <= 80;
-        for (int y = 0; y < console::kHeight; ++y) {
-            auto* row =
-                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + y * pitch);
-            const std::uint8_t* indices = frame.data() + y * console::kWidth;
-            for (int x = 0; x < console::kWidth; ++x) row[x] = console::kPalette[indices[x] & 15];
-            if (cursorShown && y >= cursor.row * 16 - 2 && y < cursor.row * 16) {
-                std::fill_n(row + (cursor.column - 1) * 8, 8,
-                            console::kPalette[cursor.colour & 15]);
-            }
-        }
-        SDL_UnlockTexture(texture_);
-        painted_ = true;
-        draw();
+    // Paints the changed part of the picture into the window and shows that part alone.
+    void present(const console::Frame& frame, const console::CursorMark& cursor,
+                 const console::PixelArea& changed) override {
+        frame_ = &frame;
+        cursor_ = cursor;
+        show(changed);
     }
 
     double now() override {
@@ -281,7 +255,7 @@ class WindowBackend : public console::Backend {
         int top = 0, left = 0, bottom = 0, right = 0;
         SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
         int drawableWidth = console::kWidth, drawableHeight = console::kHeight;
-        SDL_GetRendererOutputSize(renderer_, &drawableWidth, &drawableHeight);
+        SDL_GetWindowSizeInPixels(window_, &drawableWidth, &drawableHeight);
         const double density = static_cast<double>(drawableWidth) / console::kWidth;
         const int factor = std::max(
             1, static_cast<int>(std::min((usable.w - left - right) * density / console::kWidth,
@@ -292,13 +266,70 @@ class WindowBackend : public console::Backend {
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
 
-    // The last picture (black before the first), scaled by a whole factor and centred
-    // between black bars.
-    void draw() {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        if (painted_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+    // Takes the window's pixels as they now are (new after every change of size), with the
+    // palette in their format and the largest whole scale that fits. False without them.
+    bool takeSurface() {
+        surface_ = SDL_GetWindowSurface(window_);
+        if (surface_ == nullptr) return false;
+        for (std::size_t index = 0; index < colours_.size(); ++index) {
+            const std::uint32_t rgb = console::kPalette[index];
+            colours_[index] =
+                SDL_MapRGB(surface_->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        }
+        scale_ =
+            std::max(1, std::min(surface_->w / console::kWidth, surface_->h / console::kHeight));
+        left_ = (surface_->w - console::kWidth * scale_) / 2;
+        top_ = (surface_->h - console::kHeight * scale_) / 2;
+        wholeDue_ = true;
+        return true;
+    }
+
+    // The palette index shown at a pixel: the frame's, or the typing cursor's bar over the
+    // two bottom pixel rows of its cell.
+    int shownIndex(int x, int y) const {
+        if (cursor_.row >= 1 && cursor_.row <= 30 && cursor_.column >= 1 && cursor_.column <= 80 &&
+            y >= cursor_.row * 16 - 2 && y < cursor_.row * 16 && x >= (cursor_.column - 1) * 8 &&
+            x < cursor_.column * 8) {
+            return cursor_.colour & 15;
+        }
+        return (*frame_)[y * console::kWidth + x] & 15;
+    }
+
+    // Shows `area` of the picture, scaled and centred; the whole window, black bars and all,
+    // when its pixels are new or were uncovered (black before the first picture).
+    void show(console::PixelArea area) {
+        if (surface_ == nullptr && !takeSurface()) return;
+        const bool whole = wholeDue_;
+        if (whole) {
+            SDL_FillRect(surface_, nullptr, colours_[0]);
+            area = {0, 0, console::kWidth, console::kHeight};
+            wholeDue_ = false;
+        }
+        if (frame_ == nullptr) area = {};
+        // Each run of one colour along a row is one rectangle of the scaled picture.
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right;) {
+                const int index = shownIndex(x, y);
+                int end = x + 1;
+                while (end < area.right && shownIndex(end, y) == index) ++end;
+                SDL_Rect run{left_ + x * scale_, top_ + y * scale_, (end - x) * scale_, scale_};
+                SDL_FillRect(surface_, &run, colours_[index]);
+                x = end;
+            }
+        }
+        const SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+        const SDL_Rect painted{left_ + area.left * scale_, top_ + area.top * scale_,
+                               (area.right - area.left) * scale_,
+                               (area.bottom - area.top) * scale_};
+        SDL_Rect shown;
+        int failed = 0;
+        if (whole) {
+            failed = SDL_UpdateWindowSurface(window_);
+        } else if (SDL_IntersectRect(&painted, &bounds, &shown)) {
+            failed = SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+        }
+        // The window changed size under the painting: the next show starts afresh.
+        if (failed != 0) surface_ = nullptr;
     }
 
     // Opens the sound device for the speaker; with none (or only SDL's silent stand-ins) the
@@ -338,9 +369,11 @@ class WindowBackend : public console::Backend {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                     throw ProgramEnd{kExitWindowClosed};
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_ = nullptr;
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    draw();
+                    wholeDue_ = true;
+                    show({});
                 }
                 return false;
             case SDL_KEYDOWN:
@@ -409,14 +442,21 @@ class WindowBackend : public console::Backend {
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    // The window's pixels, the palette in their format, and where the picture lies in them.
+    SDL_Surface* surface_ = nullptr;
+    std::array<Uint32, 16> colours_{};
+    int scale_ = 1;
+    int left_ = 0;
+    int top_ = 0;
+    bool wholeDue_ = true;
+    // The last picture shown (the console's own frame) and its typing cursor.
+    const console::Frame* frame_ = nullptr;
+    console::CursorMark cursor_;
     SDL_AudioDeviceID audio_ = 0;
     int audioRate_ = 0;
     bool sdlOpen_ = false;
     bool fullscreen_ = false;
     bool textSuppressed_ = false;
-    bool painted_ = false;
     bool soundTried_ = false;
     Uint64 start_ = 0;
 };

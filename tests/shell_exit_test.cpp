@@ -34,7 +34,8 @@ class StepWatcher : public console::Backend {
 
     explicit StepWatcher(std::deque<Key> keys) : keys_(std::move(keys)) {}
 
-    void present(const console::Frame&, const console::CursorMark&) override {}
+    void present(const console::Frame&, const console::CursorMark&,
+                 const console::PixelArea&) override {}
     double now() override { return clock_; }
     void waitInput(double deadline) override {
         const bool forever = deadline == std::numeric_limits<double>::infinity();
