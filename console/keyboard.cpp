@@ -1,7 +1,7 @@
 // The keyboard buffer, the waits for keys and pauses, and the fatal error report.
 
+#include <cstdio>
 #include <deque>
-#include <iostream>
 #include <limits>
 #include <string>
 
@@ -106,6 +106,6 @@ void fatalError(const std::string& message, const std::string& where) {
         newLine();
         reporting = false;
     }
-    std::cerr << "hangman: " << report << std::endl;
+    std::fprintf(stderr, "hangman: %s\n", report.c_str());
     throw ProgramEnd{kExitFatal};
 }

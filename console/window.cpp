@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <limits>
 #include <string>
 
@@ -224,7 +224,7 @@ class WindowBackend : public console::Backend {
 
   private:
     bool noDisplay(const char* why) {
-        std::cerr << "hangman: no display found (set DISPLAY to an X server): " << why << std::endl;
+        std::fprintf(stderr, "hangman: no display found (set DISPLAY to an X server): %s\n", why);
         close();
         return false;
     }
