@@ -2,6 +2,7 @@
 // statistics of the visit, until the player declines another game.
 
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/speaker.h"
@@ -77,7 +78,7 @@ void drawLetterBoard() {
     setColor(15);
 }
 
-// One bar per examined position at columns 45, 47, ...; a blank inside a phrase is a gap.
+// One bar per examined position at columns 45, 47, ...
 void drawWordBars() {
     locate(22, 45);
     setColor(15);
@@ -87,13 +88,31 @@ void drawWordBars() {
         setColor(0);
         printText(" ", PrintEnd::NewLine);
     }
-    for (int i = 1; i <= LetterCount; ++i) {
-        if (SecretWord[i - 1] != ' ') continue;
-        locate(22, 43 + 2 * i);
-        setColor(0);
-        printText(" ", PrintEnd::NewLine);
-    }
     setColor(15);
+}
+
+// A record typed in the editor may hold characters that no key can guess, because they are
+// refused from the first key on: a blank between two words, a digit, an apostrophe, a
+// hyphen. They are given from the start, so that such a record can still be completed: a
+// blank as a gap without a bar, any other above its bar. Returns how many were given.
+short giveUnguessableCharacters() {
+    short given = 0;
+    for (int i = 1; i <= LetterCount; ++i) {
+        const char c = SecretWord[i - 1];
+        if (std::string_view(kRefusedKeys, sizeof kRefusedKeys).find(c) == std::string_view::npos) {
+            continue;
+        }
+        ++given;
+        if (c == ' ') {
+            locate(22, 43 + 2 * i);
+            setColor(0);
+        } else {
+            locate(21, 43 + 2 * i);
+        }
+        printText(std::string(1, c), PrintEnd::NewLine);
+        setColor(15);
+    }
+    return given;
 }
 
 void printCounterLine(short WrongGuessesLeft) {
@@ -129,9 +148,7 @@ Outcome playOneGame(const GameVariant& variant) {
     short UsedColumn = 40;
     short WrongGuessesLeft = variant.allowance;
     short MissCount = 0;
-    // The blanks inside a phrase are found from the start.
-    short HitCount = 0;
-    for (int i = 0; i < LetterCount; ++i) HitCount += SecretWord[i] == ' ';
+    short HitCount = giveUnguessableCharacters();
     short DifferCount = 0;
     std::string PickedKeys(kRefusedKeys, sizeof kRefusedKeys);
 

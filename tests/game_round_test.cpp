@@ -307,6 +307,19 @@ TEST_F(GameRound, PhraseWithABlankInsideCanBeCompleted) {
     expectStatistics(1, 0, 1);
 }
 
+TEST_F(GameRound, CharactersNoKeyCanGuessAreGivenFromTheStart) {
+    // The apostrophe, the hyphen and the digit are refused keys: without them given, this
+    // record could never be completed.
+    writeWordFile("MISC.dat", "o'clock t-2");
+    play("oclkt");
+    EXPECT_EQ(headless::run([] { playGame(Misc); }), kExitScriptEnded);
+    EXPECT_EQ(text(21, 44, 24), " O ' C L O C K   T - 2  ");
+    EXPECT_EQ(text(22, 44, 24), " \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4   \xC4 \xC4 \xC4  ");
+    EXPECT_EQ(text(27, 5, 23), counterLine(10));
+    EXPECT_EQ(tonesAt(kWinToneHz), 1);
+    expectStatistics(1, 0, 1);
+}
+
 TEST_F(GameRound, RecordOfBlanksOnlyEndsAtOnceUncounted) {
     writeWordFile("MISC.dat", "");
     play("a");
