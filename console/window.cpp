@@ -284,15 +284,45 @@ class WindowBackend : public console::Backend {
         return true;
     }
 
-    // The palette index shown at a pixel: the frame's, or the typing cursor's bar over the
-    // two bottom pixel rows of its cell.
-    int shownIndex(int x, int y) const {
-        if (cursor_.row >= 1 && cursor_.row <= 30 && cursor_.column >= 1 && cursor_.column <= 80 &&
-            y >= cursor_.row * 16 - 2 && y < cursor_.row * 16 && x >= (cursor_.column - 1) * 8 &&
-            x < cursor_.column * 8) {
-            return cursor_.colour & 15;
+    // The typing cursor's bar over the two bottom pixel rows of its cell; none without one.
+    console::PixelArea cursorBar() const {
+        if (cursor_.row < 1 || cursor_.row > 30 || cursor_.column < 1 || cursor_.column > 80)
+            return {};
+        return {(cursor_.column - 1) * 8, cursor_.row * 16 - 2, cursor_.column * 8,
+                cursor_.row * 16};
+    }
+
+    // Where `area` of the picture lies in the window's pixels.
+    SDL_Rect scaled(const console::PixelArea& area) const {
+        return {left_ + area.left * scale_, top_ + area.top * scale_,
+                (area.right - area.left) * scale_, (area.bottom - area.top) * scale_};
+    }
+
+    // Paints `area` of the frame, scaled, into the window's pixels.
+    void paintFrame(const console::PixelArea& area) {
+        auto* pixels = static_cast<Uint8*>(surface_->pixels);
+        const std::size_t rowBytes = (area.right - area.left) * scale_ * sizeof(Uint32);
+        for (int y = area.top; y < area.bottom; ++y) {
+            const std::uint8_t* indices = frame_->data() + y * console::kWidth;
+            if (surface_->format->BytesPerPixel != 4) {
+                // Pixels of other sizes: each run of one colour is one filled rectangle.
+                for (int x = area.left; x < area.right;) {
+                    int end = x + 1;
+                    while (end < area.right && indices[end] == indices[x]) ++end;
+                    const SDL_Rect run = scaled({x, y, end, y + 1});
+                    SDL_FillRect(surface_, &run, colours_[indices[x] & 15]);
+                    x = end;
+                }
+                continue;
+            }
+            Uint8* first = pixels + (top_ + y * scale_) * surface_->pitch +
+                           (left_ + area.left * scale_) * sizeof(Uint32);
+            Uint32* out = reinterpret_cast<Uint32*>(first);
+            for (int x = area.left; x < area.right; ++x)
+                out = std::fill_n(out, scale_, colours_[indices[x] & 15]);
+            for (int copy = 1; copy < scale_; ++copy)
+                std::memcpy(first + copy * surface_->pitch, first, rowBytes);
         }
-        return (*frame_)[y * console::kWidth + x] & 15;
     }
 
     // Shows `area` of the picture, scaled and centred; the whole window, black bars and all,
@@ -305,27 +335,25 @@ class WindowBackend : public console::Backend {
             area = {0, 0, console::kWidth, console::kHeight};
             wholeDue_ = false;
         }
-        if (frame_ == nullptr) area = {};
-        // Each run of one colour along a row is one rectangle of the scaled picture.
-        for (int y = area.top; y < area.bottom; ++y) {
-            for (int x = area.left; x < area.right;) {
-                const int index = shownIndex(x, y);
-                int end = x + 1;
-                while (end < area.right && shownIndex(end, y) == index) ++end;
-                SDL_Rect run{left_ + x * scale_, top_ + y * scale_, (end - x) * scale_, scale_};
-                SDL_FillRect(surface_, &run, colours_[index]);
-                x = end;
-            }
+        // A window smaller than the picture shows its middle (the scale is 1 then).
+        area.left = std::max(area.left, -left_);
+        area.top = std::max(area.top, -top_);
+        area.right = std::min(area.right, (surface_->w - left_) / scale_);
+        area.bottom = std::min(area.bottom, (surface_->h - top_) / scale_);
+        if (frame_ != nullptr && !area.empty()) {
+            paintFrame(area);
+            const console::PixelArea bar = cursorBar();
+            const SDL_Rect barShown =
+                scaled({std::max(bar.left, area.left), std::max(bar.top, area.top),
+                        std::min(bar.right, area.right), std::min(bar.bottom, area.bottom)});
+            if (barShown.w > 0 && barShown.h > 0)
+                SDL_FillRect(surface_, &barShown, colours_[cursor_.colour & 15]);
         }
-        const SDL_Rect bounds{0, 0, surface_->w, surface_->h};
-        const SDL_Rect painted{left_ + area.left * scale_, top_ + area.top * scale_,
-                               (area.right - area.left) * scale_,
-                               (area.bottom - area.top) * scale_};
-        SDL_Rect shown;
         int failed = 0;
         if (whole) {
             failed = SDL_UpdateWindowSurface(window_);
-        } else if (SDL_IntersectRect(&painted, &bounds, &shown)) {
+        } else if (frame_ != nullptr && !area.empty()) {
+            const SDL_Rect shown = scaled(area);
             failed = SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
         }
         // The window changed size under the painting: the next show starts afresh.
