@@ -163,6 +163,8 @@ class WindowBackend : public console::Backend {
             console::kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_ == nullptr) return noDisplay(SDL_GetError());
         fitToDesktop();
+        // The window's pixels are ready before it shows, so the first picture goes straight up.
+        takeSurface();
         start_ = SDL_GetPerformanceCounter();
         SDL_ShowWindow(window_);
         SDL_StartTextInput();
