@@ -56,8 +56,9 @@ const char kRefusedKeys[] = {48, 27, 13, 32, 8,  56, 29, 42, 54, 44, 46, 59, 91,
 
 const char* const kMissSound = "MB O2 T255 L9 G O0L8G";
 
-// A record of blanks only leaves nothing to guess: such a game ends before its first key,
-// neither won nor lost, and is not counted.
+// A record of blanks only, or of characters that are all given from the start ("2024"),
+// leaves nothing to guess: such a game ends before its first key, neither won nor lost, and
+// is not counted.
 enum class Outcome { Won, Lost, NothingToGuess };
 
 short lastNonBlankPosition(const std::string& word) {
@@ -159,7 +160,7 @@ Outcome playOneGame(const GameVariant& variant) {
     printText("Turn CAPS off", PrintEnd::NewLine);
     locate(26, 5);
     printText("Enter a letter! ", PrintEnd::NextZone);
-    if (LetterCount == 0) return Outcome::NothingToGuess;
+    if (HitCount == LetterCount) return Outcome::NothingToGuess;
 
     for (;;) {
         const std::string key = waitKey();

@@ -320,20 +320,35 @@ TEST_F(GameRound, CharactersNoKeyCanGuessAreGivenFromTheStart) {
     expectStatistics(1, 0, 1);
 }
 
-TEST_F(GameRound, RecordOfBlanksOnlyEndsAtOnceUncounted) {
-    writeWordFile("MISC.dat", "");
-    play("a");
-    EXPECT_EQ(headless::run([] { playGame(Misc); }), kExitScriptEnded);
-    expectGameOverBox();
-    expectStatistics(0, 0, 0);
-    EXPECT_EQ(text(22, 44, 32), std::string(32, ' '));
-    EXPECT_EQ(text(27, 5, 23), counterLine(10));
-    EXPECT_EQ(tonesAt(kWinToneHz) + tonesAt(kLossToneHz) + tonesAt(kMissToneHz), 0);
+TEST_F(GameRound, RecordWithNothingToGuessEndsAtOnceUncounted) {
+    struct Case {
+        const char* name;
+        std::string record;
+        std::string bars;  // row 22 from column 44
+    };
+    const std::vector<Case> cases = {
+        {"blanks only", "", std::string(32, ' ')},
+        {"characters given from the start", "2024", " \xC4 \xC4 \xC4 \xC4" + std::string(24, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::start();
+        clock = 0;
+        writeWordFile("MISC.dat", c.record);
+        play("a");
+        EXPECT_EQ(headless::run([] { playGame(Misc); }), kExitScriptEnded);
+        expectGameOverBox();
+        expectStatistics(0, 0, 0);
+        EXPECT_EQ(text(22, 44, 32), c.bars);
+        EXPECT_EQ(text(27, 5, 23), counterLine(10));
+        EXPECT_EQ(headless::pixel(31, 200), 0) << "no post: no miss was counted";
+        EXPECT_EQ(tonesAt(kWinToneHz) + tonesAt(kLossToneHz) + tonesAt(kMissToneHz), 0);
 
-    headless::start();
-    clock = 0;
-    answer("n");
-    EXPECT_EQ(headless::run([] { playGame(Misc); }), kExitNormal);
+        headless::start();
+        clock = 0;
+        answer("n");
+        EXPECT_EQ(headless::run([] { playGame(Misc); }), kExitNormal);
+    }
 }
 
 TEST_F(GameRound, MissingWordFileIsWonOnlyByCharacterZero) {
