@@ -85,11 +85,22 @@ std::string spellingInDirectory(const std::string& name) {
     return found.empty() ? name : found;
 }
 
+// Makes a new file's name last like its contents: without it a power cut could lose the
+// name, and with it every record written and flushed to the file.
+void syncWorkingDirectory() {
+    const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return;
+    ::fsync(directory);
+    ::close(directory);
+}
+
 }  // namespace
 
 File open(const std::string& name) {
     const std::string path = spellingInDirectory(name);
+    const bool existed = ::access(path.c_str(), F_OK) == 0;
     int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor >= 0 && !existed) syncWorkingDirectory();
     if (descriptor < 0) {
         const int error = errno;
         if (error == EACCES || error == EPERM || error == EROFS) {
