@@ -16,8 +16,9 @@ namespace {
 constexpr std::size_t kBufferSize = 256;
 // The counting loops run at this many counts a second.
 constexpr double kCountsPerSecond = 120000;
-// While pollKey finds nothing it naps this long, so that a polling loop never spins.
-constexpr double kPollNapSeconds = 0.01;
+// While pollKey finds nothing it naps this long, so that a polling loop never spins; a key
+// typed meanwhile ends the nap at once.
+constexpr double kPollNapSeconds = 0.05;
 
 std::deque<std::string> keys;
 bool reporting = false;
