@@ -66,6 +66,9 @@ class Backend {
     // Samples a second of the open sound device, or 0 when sound is silent. With a device the
     // speaker's queue advances on the samples the device has played.
     virtual int audioRate() { return 0; }
+    // Told of every entry the speaker queues: a tone of frequencyHz, or a silence (0), from
+    // startSeconds on the speaker's clock for `seconds`. Only the tests' console keeps them.
+    virtual void soundQueued(int /*frequencyHz*/, double /*startSeconds*/, double /*seconds*/) {}
 };
 
 // The backend in force; the console's operations all go through it.

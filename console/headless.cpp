@@ -7,6 +7,7 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/console.h"
@@ -40,8 +41,12 @@ class HeadlessBackend : public console::Backend {
         }
     }
     bool inputExhausted() override { return script.empty(); }
+    void soundQueued(int frequencyHz, double startSeconds, double seconds) override {
+        sounds.push_back({frequencyHz, startSeconds, seconds});
+    }
 
     std::deque<ScriptedKey> script;
+    std::vector<Sound> sounds;
     double clock = 0;
     int presents = 0;
 };
@@ -78,6 +83,7 @@ void start() {
     theBackend.script.clear();
     theBackend.clock = 0;
     theBackend.presents = 0;
+    theBackend.sounds.clear();
     console::setBackend(&theBackend);
 }
 
@@ -137,6 +143,10 @@ std::string rowText(int row) {
 
 int framesShown() {
     return theBackend.presents;
+}
+
+std::vector<Sound> sounds() {
+    return theBackend.sounds;
 }
 
 }  // namespace headless

@@ -10,7 +10,6 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/music.h"
 
 namespace console {
@@ -222,7 +221,6 @@ struct Speaker {
     int rate = kNominalRate;
     double devicePosition = 0;  // samples the device has played since it opened
     Voice voice;
-    std::vector<headless::Sound> log;
 };
 
 Speaker& speaker() {
@@ -296,8 +294,8 @@ void enqueue(const ToneEntry& entry) {
                                                : s.scheduleEnd;
                 s.scheduleEnd = start + entry.seconds * s.rate;
                 s.queue.push_back({entry.frequency, start, s.scheduleEnd});
-                s.log.push_back({static_cast<int>(std::lround(entry.frequency)), start / s.rate,
-                                 entry.seconds});
+                backend().soundQueued(static_cast<int>(std::lround(entry.frequency)),
+                                      start / s.rate, entry.seconds);
                 return;
             }
             firstWaiting = waiting->startSample / s.rate;
@@ -343,7 +341,6 @@ void resetSpeaker() {
     s.queue.clear();
     s.scheduleEnd = 0;
     s.clockKnown = false;
-    s.log.clear();
 }
 
 }  // namespace console
@@ -377,10 +374,4 @@ void playTone(int frequencyHz, double durationTicks) {
     }
     if (!background()) waitForSilence();
     enqueue({static_cast<double>(frequencyHz), durationTicks * kTickSeconds});
-}
-
-std::vector<headless::Sound> headless::sounds() {
-    console::Speaker& s = console::speaker();
-    std::lock_guard lock(s.mutex);
-    return s.log;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "shell/shell.h"
+#include "shell/draw.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgtest-dev)
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev)
 
 # Installs those of the named packages that are not installed yet.
 install_missing() {

@@ -8,8 +8,6 @@ source "$(dirname "$0")/setup.sh"
 install_missing "${BUILD_PACKAGES[@]}" python3 xvfb xdotool x11-apps x11-utils libxtst-dev libxdamage-dev \
     clang-14 libc++-14-dev libc++abi-14-dev
 
-# Only the console may see SDL; bench/ holds a bare SDL program to compare the game with.
-if grep -rlE --include='*.[ch]*' --exclude-dir=console --exclude-dir=bench --exclude-dir='build*' --exclude-dir=.git '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL2/)?SDL' .; then echo "SDL headers included outside console/" >&2; exit 1; fi
 
 build_in build -DCMAKE_CXX_FLAGS=-Werror
 build_in build-asan -DCMAKE_CXX_FLAGS=-Werror -DHANGMAN_SANITIZE=ON
@@ -17,7 +15,7 @@ build_in build-asan -DCMAKE_CXX_FLAGS=-Werror -DHANGMAN_SANITIZE=ON
 # window and the tests are for this desktop only.
 cmake -S . -B build-libcxx -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror"
-cmake --build build-libcxx -j"$(nproc)" --target program console
+cmake --build build-libcxx -j"$(nproc)" --target shell console
 
 jobs=$(nproc)
 (cd build && ctest --output-on-failure -j"$jobs")

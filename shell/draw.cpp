@@ -1,29 +1,13 @@
-// The drawing routines that several screens share, and the player's name.
+// The drawing routines that the screens of every subsystem share, and the player's name.
+
+#include "shell/draw.h"
 
 #include <cmath>
 #include <string>
 
 #include "console/console.h"
-#include "shell/shell.h"
 
 std::string PlayerName;
-
-const std::string kNoticeLine = "Free to copy and share - pass it on to your friends!";
-
-namespace {
-
-// HANGMAN, row by row from row 3; the seventh row is blank.
-const char* const kBannerRows[7] = {
-    " ▒▒▄ ▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▄▄ ▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▄▄▒▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▄▄ ▒▒▄ ",
-    " ▒▒█ ▒▒█  ▒▒█▀▒▒█  ▒▒█▒▒█▒▒█  ▒▒█▀▀▀▀  ▒▒█▒▒█▒▒█  ▒▒█▀▒▒█  ▒▒█▒▒█▒▒█ ",
-    " ▒▒▒▒▒▒█  ▒▒▒▒▒▒█  ▒▒█ ▀▒▒▒█  ▒▒█▒▒▒▄  ▒▒█ ▀▀▒▒█  ▒▒▒▒▒▒█  ▒▒█ ▀▒▒▒█ ",
-    " ▒▒█▀▒▒█  ▒▒█ ▒▒█  ▒▒█   ▒▒█  ▒▒█ ▒▒█  ▒▒█   ▒▒█  ▒▒█ ▒▒█  ▒▒█   ▒▒█ ",
-    " ▒▒█ ▒▒█  ▒▒█ ▒▒█  ▒▒█   ▒▒█  ▒▒▒▒▒▒█  ▒▒█   ▒▒█  ▒▒█ ▒▒█  ▒▒█   ▒▒█ ",
-    "  ▀▀  ▀▀   ▀▀  ▀▀   ▀▀    ▀▀   ▀▀▀▀▀▀   ▀▀    ▀▀   ▀▀  ▀▀   ▀▀    ▀▀ ",
-    "                                                                     ",
-};
-
-}  // namespace
 
 std::string inCapitals(std::string text) {
     for (char& c : text) {
@@ -53,12 +37,4 @@ void printCentered(int row, const std::string& text) {
     const int column = static_cast<int>(std::nearbyint(41.0 - text.size() / 2.0));
     locate(row, column);
     printText(text, PrintEnd::Stay);
-}
-
-void drawTitleBanner() {
-    setColor(12);
-    for (int i = 0; i < 7; ++i) {
-        locate(3 + i, 6);
-        printText(cp437(kBannerRows[i]), PrintEnd::NewLine);
-    }
 }

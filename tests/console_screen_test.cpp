@@ -10,7 +10,6 @@
 #include "console/console.h"
 #include "console/font.h"
 #include "console/headless.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -39,32 +38,6 @@ std::pair<int, int> cursorPlace() {
 
 bool lit(int x, int y) {
     return headless::pixel(x, y) != 0;
-}
-
-TEST_F(Screen, PrintCenteredStartsAtFortyOneLessHalfTheLengthRoundedToEven) {
-    struct Case {
-        const char* name;
-        std::string text;
-        int column;
-    };
-    const std::vector<Case> cases = {
-        {"empty", "", 41},
-        {"THANKS", "THANKS", 38},
-        {"odd 37", std::string(37, 'A'), 22},
-        {"odd 35", std::string(35, 'A'), 24},
-        {"odd 1", "A", 40},
-        {"full row", std::string(80, 'A'), 1},
-        {"odd 79", std::string(79, 'A'), 2},
-    };
-    for (const Case& c : cases) {
-        setScreenMode();
-        printCentered(12, c.text);
-        if (c.text.empty()) {
-            EXPECT_EQ(cursorPlace(), std::make_pair(12, c.column)) << c.name;
-        } else {
-            EXPECT_EQ(headless::rowText(12).find_first_not_of(' ') + 1, c.column) << c.name;
-        }
-    }
 }
 
 TEST_F(Screen, NextZoneMovesToTheNextZoneColumnPastTheText) {

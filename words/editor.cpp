@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "shell/shell.h"
+#include "shell/draw.h"
 #include "words/wordfile.h"
 #include "words/words.h"
 

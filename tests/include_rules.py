@@ -1,0 +1,58 @@
+"""Which folder of the program may include which: arrows point down only.
+
+shell -> game -> figure, words -> shell/draw.h -> console. SDL is seen only by the window
+backend, emscripten only by the browser backend. Usage: include_rules.py SOURCE_ROOT
+"""
+
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(sys.argv[1])
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
+
+# The program's own headers each folder may include, by the include's first path part (or
+# the whole path where one header of a folder is allowed alone).
+ALLOWED = {
+    "console": {"console"},
+    "words": {"console", "words", "shell/draw.h"},
+    "figure": {"console", "figure", "shell/draw.h"},
+    "game": {"console", "game", "figure", "words", "shell/draw.h"},
+    "shell": {"console", "shell", "game", "figure", "words"},
+}
+# shell/draw.* is shared by everything below the shell, so it sees the console alone.
+SHELL_DRAW_ALLOWED = {"console", "shell/draw.h"}
+PROGRAM_FOLDERS = set(ALLOWED)
+# Where each platform's headers may be included.
+PLATFORMS = {
+    "SDL": (re.compile(r"^(SDL2/)?SDL"), {"console/window.cpp"}),
+    "emscripten": (re.compile(r"^emscripten"), {"console/browser.cpp"}),
+}
+
+
+def sources():
+    for folder in ["console", "words", "figure", "game", "shell", "tests", "web"]:
+        for path in sorted((ROOT / folder).rglob("*")):
+            if path.suffix in {".h", ".cpp", ".inc"}:
+                yield path.relative_to(ROOT).as_posix()
+
+
+def faults():
+    for name in sources():
+        folder = name.split("/")[0]
+        for header in INCLUDE.findall((ROOT / name).read_text(encoding="utf-8")):
+            for platform, (pattern, owners) in PLATFORMS.items():
+                if pattern.match(header) and name not in owners:
+                    yield f"{name}: includes {platform} ({header}); only {sorted(owners)} may"
+            first = header.split("/")[0]
+            if "/" not in header or first not in PROGRAM_FOLDERS or folder not in ALLOWED:
+                continue
+            allowed = SHELL_DRAW_ALLOWED if name.startswith("shell/draw.") else ALLOWED[folder]
+            if first not in allowed and header not in allowed:
+                yield f"{name}: includes {header}, which lies above or beside {folder}/"
+
+
+found = list(faults())
+for fault in found:
+    print(fault, file=sys.stderr)
+sys.exit(1 if found else 0)
