@@ -1,21 +1,26 @@
-// Measures the game against the minimal SDL2 program in a running X server (DISPLAY): time
-// from start to the first frame shown, CPU while waiting, key-to-visible-frame latency and
-// peak resident memory. Prints one table with the targets; always exits 0 once it has
-// measured, since this is a report and not a test.
+// Measures the game against the bare SDL2 program in a running X server (DISPLAY), as a
+// player meets it: the first frame of the name screen, the CPU while it waits at every kind
+// of prompt (with a sound device open and without), key-to-visible-frame latency and CPU for
+// a one-cell echo and for a whole new frame, and memory over many games. Prints one table
+// with the targets; always exits 0 once it has measured, since this is a report and not a
+// test.
 //
-//   probe --game COMMAND --minimal COMMAND [--launches N] [--runs N] [--keys N]
+//   probe --game COMMAND --minimal COMMAND [--launches N] [--runs N] [--keys N] [--games N]
 //         [--cpu-seconds S] [--pictures FOLDER]
 //
-// A COMMAND is a program's path, optionally followed by its arguments, split at blanks. The
-// minimal program is also run with "--redraw" added, for its latency figure. Both run in the
-// probe's working directory. With --pictures, the game's name screen and menu as the probe
-// saw them are saved there (PPM), to show that the keys took it where they should.
+// A COMMAND is a program's path, optionally followed by its arguments, split at blanks. Both
+// run in the probe's working directory, which must hold a Word.dat of the one word "quiz"
+// (the probe loses games by typing letters it lacks). With --pictures, the game's screens as
+// the probe saw them are saved there (PPM), to show that the keys took it where they should.
+// The sound device is SDL's disk driver (SDL_AUDIODRIVER=disk), writing into the working
+// directory; without a device, SDL's dummy driver.
 //
 // How: the first frame is the first look at the window (found by _NET_WM_PID; looked at
-// again and again through MIT-SHM) that shows anything but black. A key's latency runs from
-// the XTEST key press to the drawing, reported at once by DAMAGE, that puts up a picture the
-// window did not show while it was quiet before the key. CPU is utime + stime from
-// /proc/PID/stat; memory is VmHWM from /proc/PID/status, read just before the program ends.
+// again and again through MIT-SHM) that shows the picture the window then settles on. A
+// key's latency runs from the XTEST key press to the drawing, reported at once by DAMAGE,
+// that puts up a picture the window did not show while it was quiet before the key. CPU is
+// the scheduler's nanoseconds of every thread (/proc/PID/task/*/schedstat); memory is VmRSS
+// and VmHWM from /proc/PID/status.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -24,6 +29,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ipc.h>
@@ -245,12 +251,14 @@ void endAllAndExit(int) {
     _exit(1);
 }
 
-pid_t launch(const std::vector<std::string>& command) {
+// Starts `command` with the settings of `environment` ("NAME=value") added to the probe's.
+pid_t launch(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -266,29 +274,32 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// User plus system CPU time of the process so far, in clock ticks.
-long cpuTicks(pid_t pid) {
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    // Fields from the third on: state is field 3, utime 14 and stime 15.
-    for (int n = 3; n <= 15 && fields >> field; ++n) {
-        if (n == 14) utime = std::stol(field);
-        if (n == 15) stime = std::stol(field);
+// Nanoseconds all threads of the process have run so far, from the scheduler's own count
+// (/proc/PID/task/TID/schedstat), which does not round to clock ticks. Threads that have
+// ended are not counted; the programs measured keep theirs.
+double cpuNanoseconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    if (DIR* folder = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(folder)) {
+            if (entry->d_name[0] == '.') continue;
+            std::istringstream fields(readFile(tasks + "/" + entry->d_name + "/schedstat"));
+            double ns = 0;
+            if (fields >> ns) total += ns;
+        }
+        closedir(folder);
     }
-    return utime + stime;
+    return total;
 }
 
-// The process's peak resident set (VmHWM) in kB.
-double peakResidentKb(pid_t pid) {
+// One figure of /proc/PID/status in kB (VmHWM the peak resident set, VmRSS the present one).
+double statusKb(pid_t pid, const std::string& field) {
     std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6);
+        if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1);
     return 0;
 }
-
 // ---- One program under observation -------------------------------------------------------
 
 struct Options {
@@ -296,15 +307,24 @@ struct Options {
     int launches = 11;
     int runs = 3;
     int keys = 24;
-    double cpuSeconds = 10;
+    int games = 50;
+    double cpuSeconds = 5;
     double quietMs = 300;
     std::string pictures;
+    // Where SDL's disk audio driver writes, for the runs with a sound device.
+    std::string audioFile = "bench-audio.raw";
 };
+
+// How a program finds its sound device: SDL's disk driver stands in for a card.
+std::vector<std::string> soundSettings(const Options& options, bool device) {
+    if (!device) return {"SDL_AUDIODRIVER=dummy"};
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + options.audioFile};
+}
 
 class Session {
   public:
-    explicit Session(const std::vector<std::string>& command)
-        : start_(Clock::now()), pid_(launch(command)), name_(command.front()) {}
+    Session(const std::vector<std::string>& command, const std::vector<std::string>& environment)
+        : start_(Clock::now()), pid_(launch(command, environment)), name_(command.front()) {}
     ~Session() {
         if (damage_) XDamageDestroy(display, damage_);
         endProcess(pid_);
@@ -312,18 +332,21 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Milliseconds from the start until the window shows anything but black.
-    double waitFirstFrame() {
+    // Milliseconds from the start until the window first shows the picture it then settles
+    // on (a black or half-drawn window does not count).
+    double waitFirstFrame(double quietMs) {
         Window window = None;
         while (millisecondsSince(start_) < 20000) {
             check();
             if (window == None && (window = findWindow(pid_)) != None)
                 pixels_ = std::make_unique<WindowPixels>(window);
             if (pixels_ && pixels_->grab() && pixels_->anyLit()) {
-                const double ms = millisecondsSince(start_);
                 window_ = window;
                 damage_ = XDamageCreate(display, window_, XDamageReportRawRectangles);
-                return ms;
+                std::vector<std::pair<size_t, double>> looks;
+                settle(quietMs, 30000, &looks);
+                for (const auto& [hash, ms] : looks)
+                    if (seen_.count(hash)) return ms;
             }
         }
         throw std::runtime_error(name_ + " showed no picture within 20 s");
@@ -337,8 +360,10 @@ class Session {
     }
 
     // Watches until no picture unseen so far has come for `quietMs`; remembers the pictures
-    // of that quiet time (a blinking cursor shows two) so that a change is told from them.
-    void settle(double quietMs, double timeoutMs = 30000) {
+    // of that quiet time so that a change is told from them. With `looks`, also keeps every
+    // new picture with the milliseconds since the start at which it was seen.
+    void settle(double quietMs, double timeoutMs = 30000,
+                std::vector<std::pair<size_t, double>>* looks = nullptr) {
         seen_.clear();
         const auto start = Clock::now();
         auto lastNew = start;
@@ -346,7 +371,11 @@ class Session {
             if (millisecondsSince(start) > timeoutMs)
                 throw std::runtime_error(name_ + " kept changing its picture");
             grab();
-            if (seen_.insert(pixels_->hash()).second) lastNew = Clock::now();
+            const double ms = millisecondsSince(start_);
+            if (seen_.insert(pixels_->hash()).second) {
+                lastNew = Clock::now();
+                if (looks) looks->push_back({pixels_->hash(), ms});
+            }
             sleepMilliseconds(1);
         }
     }
@@ -365,7 +394,25 @@ class Session {
         throw std::runtime_error(name_ + " did not answer a key within 5 s");
     }
 
-    void press(KeySym keysym) { sendKey(keysym); }
+    // Keys that each change the picture: their latencies and the program's CPU for each
+    // (from the key until its picture has settled), in milliseconds.
+    void timeKeys(const std::vector<KeySym>& keys, double quietMs, std::vector<double>& latency,
+                  std::vector<double>& cpu) {
+        for (KeySym key : keys) {
+            const double before = cpuMs();
+            latency.push_back(keyLatency(key));
+            settle(quietMs);
+            cpu.push_back(cpuMs() - before);
+        }
+    }
+
+    // Types the keys, letting the picture settle after each.
+    void type(const std::vector<KeySym>& keys, double quietMs) {
+        for (KeySym key : keys) {
+            sendKey(key);
+            settle(quietMs);
+        }
+    }
 
     // Saves what the window shows now, when pictures are wanted.
     void savePicture(const std::string& folder, const std::string& name) {
@@ -376,16 +423,18 @@ class Session {
 
     // Percent of one core used over the next `seconds`, without looking at the window.
     double cpuPercent(double seconds) {
-        const long before = cpuTicks(pid_);
+        const double before = cpuMs();
         sleepMilliseconds(seconds * 1000);
-        check();
-        const long after = cpuTicks(pid_);
-        return 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+        return 100.0 * (cpuMs() - before) / (seconds * 1000);
     }
 
-    double peakResidentMb() {
+    double cpuMs() {
         check();
-        return peakResidentKb(pid_) / 1024;
+        return cpuNanoseconds(pid_) / 1e6;
+    }
+    double memoryKb(const std::string& field) {
+        check();
+        return statusKb(pid_, field);
     }
 
   private:
@@ -418,101 +467,163 @@ class Session {
 
 // ---- The figures -------------------------------------------------------------------------
 
+// The places where the game waits for the player, in the order the probe meets them.
+const char* const kPrompts[] = {"name prompt",     "Press any key", "menu",
+                                "a game's letter", "game-over box", "editor"};
+constexpr int kPromptCount = 6;
+
+// The figures of one program; each a list of samples, one or more a run.
 struct Figures {
-    std::vector<double> firstFrameMs, cpuPercent, latencyMs, peakMb;
+    std::vector<double> firstFrameMs;
+    std::vector<double> waitCpu[2][kPromptCount];  // [with a device][prompt], % of a core
+    std::vector<double> cellLatencyMs, cellCpuMs, frameLatencyMs, frameCpuMs;
+    std::vector<double> peakKb, growthKb;
 };
 
-// Times `options.keys` keys that each change the picture: a letter, then Backspace, and so
-// on. The game's name prompt echoes the letter and takes it back, whatever length of name it
-// allows; the minimal program redraws on either. The prompt is left empty.
-void measureKeys(Session& session, const Options& options, Figures& figures) {
-    session.focus();
-    session.settle(options.quietMs);
-    for (int n = 0; n < options.keys; ++n) {
-        const KeySym key = n % 2 ? XK_BackSpace : XK_a + (n / 2) % 26;
-        figures.latencyMs.push_back(session.keyLatency(key));
-        session.settle(options.quietMs);
-    }
+// A letter, then Backspace, and so on: the game's name prompt echoes the letter and takes it
+// back, a one-cell change each; the prompt is left empty.
+std::vector<KeySym> echoKeys(int count) {
+    std::vector<KeySym> keys;
+    for (int n = 0; n < count; ++n) keys.push_back(n % 2 ? XK_BackSpace : XK_a + (n / 2) % 26);
+    return keys;
 }
+
+// The ten letters that the bench's one-word list ("quiz") lacks: a lost Basic game.
+const std::vector<KeySym> kMisses = {XK_a, XK_b, XK_c, XK_d, XK_e, XK_f, XK_g, XK_h, XK_j, XK_k};
 
 void measureMinimal(const Options& options, Figures& figures) {
-    {
-        Session session(options.minimal);
-        figures.firstFrameMs.push_back(session.waitFirstFrame());
-        figures.cpuPercent.push_back(session.cpuPercent(options.cpuSeconds));
-        figures.peakMb.push_back(session.peakResidentMb());
+    for (bool device : {false, true}) {
+        std::vector<std::string> command = options.minimal;
+        if (device) command.push_back("--audio");
+        Session session(command, soundSettings(options, device));
+        session.waitFirstFrame(options.quietMs);
+        const double cpu = session.cpuPercent(options.cpuSeconds);
+        // A bare program waits the same way whatever it is waiting for.
+        for (auto& prompt : figures.waitCpu[device]) prompt.push_back(cpu);
+        if (!device) figures.peakKb.push_back(session.memoryKb("VmHWM"));
     }
-    std::vector<std::string> redrawing = options.minimal;
-    redrawing.push_back("--redraw");
-    Session session(redrawing);
-    session.waitFirstFrame();
-    measureKeys(session, options, figures);
+    for (const char* mode : {"--redraw-cell", "--redraw"}) {
+        std::vector<std::string> command = options.minimal;
+        command.push_back(mode);
+        Session session(command, soundSettings(options, false));
+        session.waitFirstFrame(options.quietMs);
+        session.focus();
+        session.settle(options.quietMs);
+        const bool cell = std::strcmp(mode, "--redraw-cell") == 0;
+        session.timeKeys(echoKeys(options.keys), options.quietMs,
+                         cell ? figures.cellLatencyMs : figures.frameLatencyMs,
+                         cell ? figures.cellCpuMs : figures.frameCpuMs);
+    }
 }
 
-void measureGame(const Options& options, Figures& figures) {
-    Session session(options.game);
-    figures.firstFrameMs.push_back(session.waitFirstFrame());
-    measureKeys(session, options, figures);
+// One visit to every kind of prompt, the CPU of each measured while it waits; with a device,
+// also the key figures and the memory over many games.
+void measureGame(const Options& options, Figures& figures, bool device) {
+    Session session(options.game, soundSettings(options, device));
+    session.waitFirstFrame(options.quietMs);
+    session.focus();
+    auto waitCpu = [&](int prompt) {
+        figures.waitCpu[device][prompt].push_back(session.cpuPercent(options.cpuSeconds));
+    };
+    waitCpu(0);
+    if (device)
+        session.timeKeys(echoKeys(options.keys), options.quietMs, figures.cellLatencyMs,
+                         figures.cellCpuMs);
     session.savePicture(options.pictures, "game-name-screen");
-    // A name and Enter; a key ends the welcome screen, another the notice screen, and the
-    // title falls into place above the menu.
-    for (KeySym key : {XK_b, XK_e, XK_n, XK_c, XK_h, XK_Return}) {
-        session.press(key);
-        session.settle(options.quietMs);
-    }
-    for (int screen = 0; screen < 2; ++screen) {
-        session.press(XK_space);
-        session.settle(2000);
-    }
+    session.type({XK_b, XK_e, XK_n, XK_c, XK_h, XK_Return}, options.quietMs);
+    waitCpu(1);
+    // A key ends the welcome screen, another the notice; the title falls above the menu.
+    session.type({XK_space}, options.quietMs);
+    session.type({XK_space}, 2000);
     session.savePicture(options.pictures, "game-menu");
-    figures.cpuPercent.push_back(session.cpuPercent(options.cpuSeconds));
-    figures.peakMb.push_back(session.peakResidentMb());
+    waitCpu(2);
+    if (device) {
+        // Menu to help and back: each key puts up a whole new picture.
+        std::vector<KeySym> keys;
+        for (int n = 0; n < options.keys; ++n) keys.push_back(n % 2 ? XK_space : XK_b);
+        session.timeKeys(keys, options.quietMs, figures.frameLatencyMs, figures.frameCpuMs);
+    }
+    session.type({XK_c}, options.quietMs);
+    waitCpu(3);
+    session.type(kMisses, options.quietMs);
+    session.savePicture(options.pictures, "game-over");
+    waitCpu(4);
+    if (device) {
+        const double afterFirstGame = session.memoryKb("VmRSS");
+        for (int game = 1; game < options.games; ++game) {
+            session.type({XK_y}, 100);
+            for (KeySym key : kMisses) sendKey(key);
+            session.settle(150);
+        }
+        figures.growthKb.push_back(session.memoryKb("VmRSS") - afterFirstGame);
+        figures.peakKb.push_back(session.memoryKb("VmHWM"));
+    }
+    session.type({XK_n}, options.quietMs);
+    session.type({XK_f}, options.quietMs);
+    waitCpu(5);
 }
 
 // Start-up alone, launched again and again, alternating, after one unrecorded warm-up each.
 void measureStarts(const Options& options, Figures& game, Figures& minimal) {
     for (int n = 0; n <= options.launches; ++n) {
         for (auto* program : {&options.game, &options.minimal}) {
-            Session session(*program);
-            const double ms = session.waitFirstFrame();
+            Session session(*program, soundSettings(options, true));
+            const double ms = session.waitFirstFrame(options.quietMs);
             if (n > 0) (program == &options.game ? game : minimal).firstFrameMs.push_back(ms);
         }
     }
 }
 
-// One row of the table: the two medians, their ratio (or, for an absolute target, the ratio
-// to that target) and whether the target is met.
+// One row of the table: the two medians, their ratio, the target and whether it is met. A
+// target is either a ratio to the bare program's figure or a limit on the game's own.
+struct Target {
+    double limit;
+    bool ofMinimal;
+};
+
 void printRow(const std::string& figure, const std::vector<double>& game,
-              const std::vector<double>& minimal, double limit, bool ofMinimal) {
+              const std::vector<double>& minimal, Target target) {
     const double ours = median(game), floor = median(minimal);
-    const double ratio = ofMinimal ? (floor > 0 ? ours / floor : 0) : ours / limit;
-    char target[40];
-    std::snprintf(target, sizeof target, ofMinimal ? "<= %.2fx minimal" : "<= %.1f", limit);
-    std::printf("%-30s %9.2f %9.2f %7.2fx  %-17s %s\n", figure.c_str(), ours, floor, ratio, target,
-                (ofMinimal ? ratio : ours) <= limit ? "PASS" : "FAIL");
+    const double ratio = floor > 0 ? ours / floor : 0;
+    char limit[40];
+    std::snprintf(limit, sizeof limit, target.ofMinimal ? "<= %.2fx bare" : "<= %g", target.limit);
+    char ratioText[20] = "";
+    if (floor > 0) std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
+    std::printf("%-38s %9.3f %9.3f %7s  %-14s %s\n", figure.c_str(), ours, floor, ratioText, limit,
+                (target.ofMinimal ? ratio : ours) <= target.limit ? "PASS" : "FAIL");
 }
 
 void report(const Figures& game, const Figures& minimal, const Options& options) {
-    std::printf("%-30s %9s %9s %8s  %-17s %s\n", "figure (median)", "hangman", "minimal", "ratio",
+    std::printf("%-38s %9s %9s %7s  %-14s %s\n", "figure (median)", "hangman", "bare SDL", "ratio",
                 "target", "result");
-    printRow("first frame (ms)", game.firstFrameMs, minimal.firstFrameMs, 1.2, true);
-    char cpu[40];
-    std::snprintf(cpu, sizeof cpu, "CPU waiting %g s (%% core)", options.cpuSeconds);
-    printRow(cpu, game.cpuPercent, minimal.cpuPercent, 0.5, false);
-    printRow("key to frame (ms)", game.latencyMs, minimal.latencyMs, 1.1, true);
-    printRow("peak resident (MB)", game.peakMb, minimal.peakMb, 1.25, true);
-    auto range = [](const std::vector<double>& v) {
-        return std::to_string(v.size()) + " (" +
-               std::to_string(*std::min_element(v.begin(), v.end())).substr(0, 5) + " to " +
-               std::to_string(*std::max_element(v.begin(), v.end())).substr(0, 5) + ")";
-    };
-    std::printf("samples: starts %s + %s ms; keys %s + %s ms; CPU %zu + %zu runs\n",
-                range(game.firstFrameMs).c_str(), range(minimal.firstFrameMs).c_str(),
-                range(game.latencyMs).c_str(), range(minimal.latencyMs).c_str(),
-                game.cpuPercent.size(), minimal.cpuPercent.size());
+    printRow("first frame of the name screen (ms)", game.firstFrameMs, minimal.firstFrameMs,
+             {1.2, true});
+    for (bool device : {true, false}) {
+        for (int prompt = 0; prompt < kPromptCount; ++prompt) {
+            const std::string figure = std::string("waiting, ") + kPrompts[prompt] +
+                                       (device ? ", device" : ", no device") + " (%)";
+            printRow(figure, game.waitCpu[device][prompt], minimal.waitCpu[device][prompt],
+                     {0.1, false});
+        }
+    }
+    printRow("one-cell echo: key to frame (ms)", game.cellLatencyMs, minimal.cellLatencyMs,
+             {1.5, true});
+    printRow("one-cell echo: CPU a key (ms)", game.cellCpuMs, minimal.cellCpuMs, {2, true});
+    printRow("whole new frame: key to frame (ms)", game.frameLatencyMs, minimal.frameLatencyMs,
+             {1.5, true});
+    printRow("whole new frame: CPU a key (ms)", game.frameCpuMs, minimal.frameCpuMs, {2, true});
+    printRow("peak resident (kB)", game.peakKb, minimal.peakKb, {1.25, true});
+    char growth[60];
+    std::snprintf(growth, sizeof growth, "resident growth over %d games (kB)", options.games);
+    printRow(growth, game.growthKb, {}, {0, false});
     std::printf(
-        "the game waits at its menu for the CPU figure, at its name prompt for the keys;\n"
-        "the minimal program waits for a key, or redraws in a new colour on each\n");
+        "samples: %zu + %zu starts, %zu + %zu echo keys, %zu + %zu whole-frame keys, %d runs;\n"
+        "CPU from /proc/PID/task/*/schedstat over %g s at each prompt. The bare program waits\n"
+        "for a key, redraws one cell or its whole window per key, and with a device opens it\n"
+        "and leaves it paused.\n",
+        game.firstFrameMs.size(), minimal.firstFrameMs.size(), game.cellLatencyMs.size(),
+        minimal.cellLatencyMs.size(), game.frameLatencyMs.size(), minimal.frameLatencyMs.size(),
+        options.runs, options.cpuSeconds);
 }
 
 // A command line split at blanks.
@@ -537,6 +648,8 @@ Options parseOptions(int argc, char** argv) {
             options.runs = std::stoi(value);
         else if (name == "--keys")
             options.keys = std::stoi(value);
+        else if (name == "--games")
+            options.games = std::stoi(value);
         else if (name == "--cpu-seconds")
             options.cpuSeconds = std::stod(value);
         else if (name == "--pictures")
@@ -547,7 +660,7 @@ Options parseOptions(int argc, char** argv) {
     if (options.game.empty() || options.minimal.empty())
         throw std::runtime_error(
             "usage: probe --game COMMAND --minimal COMMAND [--launches N] [--runs N] [--keys N] "
-            "[--cpu-seconds S] [--pictures FOLDER]");
+            "[--games N] [--cpu-seconds S] [--pictures FOLDER]");
     return options;
 }
 
@@ -563,7 +676,8 @@ int main(int argc, char** argv) {
         measureStarts(options, game, minimal);
         for (int run = 0; run < options.runs; ++run) {
             measureMinimal(options, minimal);
-            measureGame(options, game);
+            measureGame(options, game, true);
+            measureGame(options, game, false);
         }
         report(game, minimal, options);
     } catch (const std::exception& error) {
