@@ -607,7 +607,7 @@ void report(const Figures& game, const Figures& minimal, const Options& options)
         }
     }
     printRow("one-cell echo: key to frame (ms)", game.cellLatencyMs, minimal.cellLatencyMs,
-             {1.5, true});
+             {1.1, true});
     printRow("one-cell echo: CPU a key (ms)", game.cellCpuMs, minimal.cellCpuMs, {2, true});
     printRow("whole new frame: key to frame (ms)", game.frameLatencyMs, minimal.frameLatencyMs,
              {1.5, true});
