@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -196,31 +197,60 @@ TEST_F(Screen, PrintedCharacterRepaintsItsWholeCell) {
     EXPECT_EQ(headless::cellColor(2, 5), 12);
 }
 
-TEST_F(Screen, FontHoldsTheCodePage437Pictures) {
+TEST_F(Screen, FontHoldsTheVgaRomShapes) {
     struct Case {
         int code;
-        char32_t unicode;
-        std::vector<std::uint8_t> someRows;  // rows 0 and 1
+        std::array<const char*, 16> picture;  // '#' a pixel drawn, '.' one left blank
     };
+    // The IBM VGA's 8 x 16 character ROM.
     const std::vector<Case> cases = {
-        {1, U'\u263A', {0x00, 0x00}},   {177, U'\u2592', {0xAA, 0x55}},
-        {219, U'\u2588', {0xFF, 0xFF}}, {130, U'\u00E9', {0x00, 0x00}},
-        {127, U'\u2302', {0x00, 0x00}},
+        {'A',
+         {"........", "........", "...#....", "..###...", ".##.##..", "##...##.", "##...##.",
+          "#######.", "##...##.", "##...##.", "##...##.", "##...##.", "........", "........",
+          "........", "........"}},
+        {'g',
+         {"........", "........", "........", "........", "........", ".###.##.", "##..##..",
+          "##..##..", "##..##..", "##..##..", "##..##..", ".#####..", "....##..", "##..##..",
+          ".####...", "........"}},
+        {1,
+         {"........", "........", ".######.", "#......#", "#.#..#.#", "#......#", "#......#",
+          "#.####.#", "#..##..#", "#......#", "#......#", ".######.", "........", "........",
+          "........", "........"}},
+        {177,
+         {".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#",
+          "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.",
+          ".#.#.#.#", "#.#.#.#."}},
+        {219,
+         {"########", "########", "########", "########", "########", "########", "########",
+          "########", "########", "########", "########", "########", "########", "########",
+          "########", "########"}},
+        {220,
+         {"........", "........", "........", "........", "........", "........", "........",
+          "########", "########", "########", "########", "########", "########", "########",
+          "########", "########"}},
     };
     for (const Case& c : cases) {
         const console::Glyph& glyph = console::kFont[c.code];
-        EXPECT_EQ(glyph.unicode, c.unicode) << c.code;
-        EXPECT_EQ(glyph.rows[0], c.someRows[0]) << c.code;
-        EXPECT_EQ(glyph.rows[1], c.someRows[1]) << c.code;
+        for (int y = 0; y < 16; ++y) {
+            std::string row;
+            for (int x = 0; x < 8; ++x) row += (glyph.rows[y] >> (7 - x)) & 1 ? '#' : '.';
+            EXPECT_EQ(row, c.picture[y]) << "code " << c.code << " row " << y;
+        }
+    }
+}
+
+TEST_F(Screen, FontMapsCodesToTheirUnicodeCharacters) {
+    struct Case {
+        int code;
+        char32_t unicode;
+    };
+    const std::vector<Case> cases = {{'A', U'A'},      {1, U'\u263A'},   {127, U'\u2302'},
+                                     {130, U'\u00E9'}, {177, U'\u2592'}, {219, U'\u2588'},
+                                     {220, U'\u2584'}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(console::kFont[c.code].unicode, c.unicode) << c.code;
         EXPECT_EQ(console::cp437FromUnicode(c.unicode), c.code) << c.code;
     }
-    for (int y = 0; y < 16; ++y) {
-        EXPECT_EQ(console::kFont[219].rows[y], 0xFF) << "full block row " << y;
-        EXPECT_EQ(console::kFont[177].rows[y], y % 2 ? 0x55 : 0xAA) << "shade row " << y;
-    }
-    int faceRows = 0;
-    for (std::uint8_t row : console::kFont[1].rows) faceRows += row != 0;
-    EXPECT_GT(faceRows, 6) << "the face is drawn";
 }
 
 TEST_F(Screen, EveryCodeReadsBackFromItsCell) {
