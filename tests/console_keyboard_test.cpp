@@ -9,16 +9,12 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/line_item.h"
+#include "tests/support.h"
 
 namespace {
 
-class Keyboard : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        headless::start();
-        setScreenMode();
-    }
-};
+using support::cursorPlace;
+using Keyboard = support::FreshScreen;
 
 const std::string kLeft("\0K", 2);
 const std::string kRight("\0M", 2);
@@ -35,16 +31,6 @@ void typeKeys(const std::vector<std::string>& keys) {
 
 std::string padded(const std::string& text, std::size_t width = 80) {
     return text + std::string(width - text.size(), ' ');
-}
-
-// Prints an X where the cursor stands and returns its (row, column).
-std::pair<int, int> cursorPlace() {
-    printText("X", PrintEnd::Stay);
-    for (int row = 1; row <= 30; ++row) {
-        const std::size_t at = headless::rowText(row).find('X');
-        if (at != std::string::npos) return {row, static_cast<int>(at) + 1};
-    }
-    return {0, 0};
 }
 
 TEST(InputItem, TakesOneItemOrRefusesTheLine) {

@@ -11,30 +11,17 @@
 #include "console/console.h"
 #include "console/font.h"
 #include "console/headless.h"
+#include "tests/support.h"
 
 namespace {
 
-class Screen : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        headless::start();
-        setScreenMode();
-    }
-};
+using support::cursorPlace;
+using Screen = support::FreshScreen;
 
 // Where the first cell of the row holding `code` is, 0 when none does.
 int columnOf(int row, char code) {
     const std::size_t at = headless::rowText(row).find(code);
     return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
-}
-
-// Prints an X where the cursor stands and returns its (row, column).
-std::pair<int, int> cursorPlace() {
-    printText("X", PrintEnd::Stay);
-    for (int row = 1; row <= 30; ++row) {
-        if (const int column = columnOf(row, 'X')) return {row, column};
-    }
-    return {0, 0};
 }
 
 bool lit(int x, int y) {

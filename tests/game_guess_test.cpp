@@ -9,28 +9,22 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "game/game.h"
+#include "tests/support.h"
 #include "words/words.h"
 
 namespace {
 
+using support::record;
+using support::tonesAt;
+
 const std::string kConsonants = "B C D F G H J K L M N P Q R S T V W X Z";
 const std::string kVowels = "A E I O U Y";
-
-// A record: the word followed by blanks to 15 characters.
-std::string record(const std::string& word) {
-    return word + std::string(15 - word.size(), ' ');
-}
 
 short lastNonBlank(const std::string& word) {
     const std::size_t last = word.find_last_not_of(' ');
     return last == std::string::npos ? 0 : static_cast<short>(last + 1);
 }
 
-int tonesAt(int hz) {
-    int count = 0;
-    for (const headless::Sound& sound : headless::sounds()) count += sound.frequencyHz == hz;
-    return count;
-}
 // "MB O3 T255 L9 F+G" begins with F sharp of octave 3.
 constexpr int kHitToneHz = 740;
 

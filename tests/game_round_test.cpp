@@ -2,10 +2,8 @@
 // statistics of a visit.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,23 +11,19 @@
 #include "console/headless.h"
 #include "figure/figure.h"
 #include "game/game.h"
-#include "shell/shell.h"
+#include "shell/draw.h"
+#include "tests/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using support::tonesAt;
 
 // Tones of the game's sounds that no other sound of a game shares.
 constexpr int kMissToneHz = 392;    // G of octave 2, in the miss sound only
 constexpr int kRefusedToneHz = 98;  // G of octave 0: refused key, miss, win tune
 constexpr int kLossToneHz = 440;    // the three a's of the loss tune
 constexpr int kWinToneHz = 2960;    // F sharp of octave 5, in the win tune only
-
-int tonesAt(int hz) {
-    int count = 0;
-    for (const headless::Sound& sound : headless::sounds()) count += sound.frequencyHz == hz;
-    return count;
-}
 
 std::string text(int row, int column, int length) {
     return headless::rowText(row).substr(column - 1, length);
@@ -77,23 +71,15 @@ std::vector<int> gallowsPicture() {
     return picture;
 }
 
-class GameRound : public ::testing::Test {
+class GameRound : public support::InScratchDir {
   protected:
     void SetUp() override {
-        char name[] = "/tmp/game_round_XXXXXX";
-        folder = mkdtemp(name);
-        previous = fs::current_path();
-        fs::current_path(folder);
-        headless::start();
+        InScratchDir::SetUp();
         PlayerName = "Ann";
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(folder);
     }
 
     void writeWordFile(const std::string& name, const std::string& word) {
-        std::ofstream(name, std::ios::binary) << word << std::string(15 - word.size(), ' ');
+        support::writeFile(name, support::record(word));
     }
     // Keys as a player types them, a second apart.
     void play(const std::string& keys) {
@@ -103,7 +89,6 @@ class GameRound : public ::testing::Test {
     // The answer to the play-again question, well after the last guess has sounded.
     void answer(const std::string& key) { headless::typeAt(clock += 60, key); }
 
-    fs::path folder, previous;
     double clock = 0;
 };
 

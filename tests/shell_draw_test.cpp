@@ -8,26 +8,12 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "shell/draw.h"
+#include "tests/support.h"
 
 namespace {
 
-class Screen : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        headless::start();
-        setScreenMode();
-    }
-};
-
-// Prints an X where the cursor stands and returns its (row, column).
-std::pair<int, int> cursorPlace() {
-    printText("X", PrintEnd::Stay);
-    for (int row = 1; row <= 30; ++row) {
-        const std::size_t at = headless::rowText(row).find('X');
-        if (at != std::string::npos) return {row, static_cast<int>(at) + 1};
-    }
-    return {0, 0};
-}
+using support::cursorPlace;
+using Screen = support::FreshScreen;
 
 TEST_F(Screen, PrintCenteredStartsAtFortyOneLessHalfTheLengthRoundedToEven) {
     struct Case {

@@ -11,12 +11,12 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "shell/shell.h"
-#include "tests/shell_test_support.h"
+#include "tests/support.h"
 
 namespace {
 
-using shell_test::blank;
-using shell_test::expectText;
+using support::blank;
+using support::expectText;
 
 // A console that looks at the screen whenever the program pauses, that is once after every
 // step of the run (and in the nap of a pollKey that found nothing), and that types each key
@@ -86,11 +86,10 @@ std::vector<int> runnerColumns(const std::vector<StepWatcher::Look>& looks) {
     return columns;
 }
 
-class ExitScreen : public ::testing::Test {
+class ExitScreen : public support::FreshScreen {
   protected:
     void SetUp() override {
-        headless::start();
-        setScreenMode();
+        FreshScreen::SetUp();
         PlayerName = "Ann";
     }
 };

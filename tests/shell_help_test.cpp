@@ -8,20 +8,14 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "shell/shell.h"
-#include "tests/shell_test_support.h"
+#include "tests/support.h"
 
 namespace {
 
-using shell_test::blank;
-using shell_test::expectText;
+using support::blank;
+using support::expectText;
 
-class Help : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        headless::start();
-        setScreenMode();
-    }
-};
+using Help = support::FreshScreen;
 
 TEST_F(Help, ShowsTheTextInYellowInsideAGreenFrame) {
     struct Line {

@@ -11,23 +11,17 @@
 #include "console/headless.h"
 #include "console/speaker.h"
 #include "shell/shell.h"
-#include "tests/shell_test_support.h"
+#include "tests/support.h"
 
 namespace {
 
-using shell_test::blank;
-using shell_test::expectText;
-using shell_test::framedText;
+using support::blank;
+using support::expectText;
+using support::framedText;
 
 const std::string kPrompt = "Enter name and press <ENTER>: ";
 
-class Intro : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        headless::start();
-        setScreenMode();
-    }
-};
+using Intro = support::FreshScreen;
 
 int centredColumn(const std::string& text) {
     return static_cast<int>(std::nearbyint(41 - text.size() / 2.0));
@@ -278,7 +272,7 @@ TEST_F(Intro, TitleWordsStayUnderTheMenu) {
     expectText(24, 6, "Enter a letter:", 14, "menu prompt");
 }
 
-using NameReplaced = shell_test::InScratchDir;
+using NameReplaced = support::InScratchDir;
 
 TEST_F(NameReplaced, IntroAgainReplacesTheNameOnEveryLaterScreen) {
     struct Case {

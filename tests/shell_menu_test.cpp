@@ -10,26 +10,14 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "shell/shell.h"
-#include "tests/shell_test_support.h"
+#include "tests/support.h"
 
 namespace {
 
-using shell_test::expectText;
+using support::expectText;
 
-std::vector<std::uint8_t> screenPixels() {
-    std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) pixels.push_back(headless::pixel(x, y));
-    }
-    return pixels;
-}
-
-class Menu : public ::testing::Test {
+class Menu : public support::FreshScreen {
   protected:
-    void SetUp() override {
-        headless::start();
-        setScreenMode();
-    }
     // Runs the menu on the keys and returns the letter it took, or 0 when it took none.
     char menuKey(const std::string& keys) {
         headless::type(keys);
@@ -69,8 +57,8 @@ TEST_F(Menu, ScreenShowsFrameBannerNoticeAndItemsInTheirColours) {
     // of that row.
     const int noticeColumn = static_cast<int>(std::nearbyint(41 - kNoticeLine.size() / 2.0));
     expectText(9, noticeColumn, kNoticeLine, 12, "notice line");
-    EXPECT_TRUE(shell_test::blank(9, 2, noticeColumn - 1));
-    EXPECT_TRUE(shell_test::blank(9, noticeColumn + static_cast<int>(kNoticeLine.size()), 79));
+    EXPECT_TRUE(support::blank(9, 2, noticeColumn - 1));
+    EXPECT_TRUE(support::blank(9, noticeColumn + static_cast<int>(kNoticeLine.size()), 79));
 
     struct Item {
         int row;
@@ -95,8 +83,7 @@ TEST_F(Menu, ScreenShowsFrameBannerNoticeAndItemsInTheirColours) {
     };
     for (const Item& item : items) {
         expectText(item.row, item.column, item.text, item.colour, item.text);
-        EXPECT_TRUE(
-            shell_test::blank(item.row, item.column + static_cast<int>(item.text.size()), 79))
+        EXPECT_TRUE(support::blank(item.row, item.column + static_cast<int>(item.text.size()), 79))
             << "nothing after " << item.text;
     }
 }
@@ -124,7 +111,7 @@ TEST_F(Menu, TakesTheSevenLettersInEitherCaseAndNothingElse) {
 
 TEST_F(Menu, RefusedKeysChangeNothingOnTheScreen) {
     menuKey("");
-    const std::vector<std::uint8_t> before = screenPixels();
+    const std::vector<std::uint8_t> before = support::screenImage().pixels;
     struct Case {
         const char* name;
         std::string key;
@@ -143,7 +130,7 @@ TEST_F(Menu, RefusedKeysChangeNothingOnTheScreen) {
         headless::typeKey(c.key);
         EXPECT_EQ(menuKey(""), 0) << c.name;
         EXPECT_EQ(headless::keysLeft(), 0) << c.name;
-        EXPECT_TRUE(screenPixels() == before) << c.name;
+        EXPECT_TRUE(support::screenImage().pixels == before) << c.name;
     }
 }
 
@@ -163,7 +150,7 @@ struct Visit {
     std::string shown;
 };
 
-using MainProgram = shell_test::InScratchDir;
+using MainProgram = support::InScratchDir;
 
 TEST_F(MainProgram, EachMenuChoiceLeadsToItsScreen) {
     const std::vector<Visit> visits = {

@@ -13,16 +13,16 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "tests/words_test_support.h"
+#include "tests/support.h"
 #include "words/words.h"
 
 namespace {
 
-using words_test::readFile;
-using words_test::record;
-using words_test::writeFile;
+using support::readFile;
+using support::record;
+using support::writeFile;
 
-using EditorTest = words_test::InTempDir;
+using EditorTest = support::InScratchDir;
 
 int edit(const std::string& keys) {
     headless::start();
@@ -182,9 +182,9 @@ TEST_F(EditorTest, TwoCopiesAddingAtOnceLoseNoWord) {
 void expectEditorFails(const std::string& keys, const std::string& message, bool asOrdinaryUser) {
     EXPECT_EXIT(
         {
-            if (asOrdinaryUser) words_test::becomeOrdinaryUser();
+            if (asOrdinaryUser) support::becomeOrdinaryUser();
             const int status = edit(keys);
-            std::_Exit(words_test::onScreen(message) ? status : 98);
+            std::_Exit(support::onScreen(message) ? status : 98);
         },
         ::testing::ExitedWithCode(kExitFatal), message);
 }

@@ -15,17 +15,17 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "tests/words_test_support.h"
+#include "tests/support.h"
 #include "words/wordfile.h"
 #include "words/words.h"
 
 namespace {
 
-using words_test::readFile;
-using words_test::record;
-using words_test::writeFile;
+using support::readFile;
+using support::record;
+using support::writeFile;
 
-using WordFileTest = words_test::InTempDir;
+using WordFileTest = support::InScratchDir;
 
 // The distinct words a run of picks from Word.dat came up with.
 std::set<std::string> picks(int times) {
@@ -163,7 +163,7 @@ TEST_F(WordFileTest, ReadOnlyFileIsRead) {
     ::chmod("Word.dat", 0444);
     EXPECT_EXIT(
         {
-            words_test::becomeOrdinaryUser();
+            support::becomeOrdinaryUser();
             pickRandomWord("Word.dat");
             std::_Exit(SecretWord == record("lemon") ? 0 : 1);
         },
@@ -177,13 +177,13 @@ void expectFatal(const std::string& message) {
         {
             headless::start();
             const int status = headless::run([] { pickRandomWord("Word.dat"); });
-            std::_Exit(words_test::onScreen(message) ? status : 98);
+            std::_Exit(support::onScreen(message) ? status : 98);
         },
         ::testing::ExitedWithCode(kExitFatal), message);
 }
 
 TEST_F(WordFileTest, WorkingDirectoryGoneIsPathNotFound) {
-    std::filesystem::remove(dir_);
+    std::filesystem::remove(dir());
     expectFatal("Path not found");
 }
 
@@ -202,7 +202,7 @@ TEST_F(WordFileTest, FileThatCannotBeOpenedIsPathFileAccessError) {
     ::chmod("Word.dat", 0);
     EXPECT_EXIT(
         {
-            words_test::becomeOrdinaryUser();
+            support::becomeOrdinaryUser();
             headless::start();
             std::_Exit(headless::run([] { pickRandomWord("Word.dat"); }));
         },

@@ -1,0 +1,243 @@
+#include "tests/support.h"
+
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/font.h"
+#include "console/headless.h"
+
+namespace support {
+
+namespace {
+
+// The text grid over the screen.
+constexpr int kColumns = console::kWidth / console::kCellWidth;
+constexpr int kRows = console::kHeight / console::kCellHeight;
+
+}  // namespace
+
+void FreshScreen::SetUp() {
+    headless::start();
+    setScreenMode();
+}
+
+void InScratchDir::SetUp() {
+    home_ = std::filesystem::current_path();
+    char pattern[] = "/tmp/hangman_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr) << std::strerror(errno);
+    dir_ = pattern;
+    std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+    std::filesystem::current_path(dir_);
+    headless::start();
+}
+
+void InScratchDir::TearDown() {
+    std::filesystem::current_path(home_);
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+}
+
+void InScratchDir::mountSmallFileSystem(const char* options) {
+    ASSERT_EQ(::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options), 0)
+        << "mounting a tmpfs needs root: " << std::strerror(errno);
+    mounted_ = true;
+    std::filesystem::current_path(dir_);
+}
+
+std::string record(const std::string& word) {
+    return word + std::string(15 - word.size(), ' ');
+}
+
+std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+void becomeOrdinaryUser() {
+    if (::geteuid() != 0) return;
+    const gid_t nobodyGroup = 65534;
+    const uid_t nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 || ::setuid(nobody) != 0 ||
+        ::geteuid() == 0) {
+        std::fputs("could not drop to user nobody\n", stderr);
+        std::_Exit(99);
+    }
+}
+
+int tonesAt(int hz) {
+    const std::vector<headless::Sound> sounds = headless::sounds();
+    return static_cast<int>(std::count_if(
+        sounds.begin(), sounds.end(), [hz](const auto& sound) { return sound.frequencyHz == hz; }));
+}
+
+std::pair<int, int> cursorPlace() {
+    printText("X", PrintEnd::Stay);
+    for (int row = 1; row <= kRows; ++row) {
+        const std::size_t at = headless::rowText(row).find('X');
+        if (at != std::string::npos) return {row, static_cast<int>(at) + 1};
+    }
+    return {0, 0};
+}
+
+void expectText(int row, int column, const std::string& text, int colour, const std::string& what) {
+    EXPECT_EQ(headless::rowText(row).substr(column - 1, text.size()), text) << what;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        EXPECT_EQ(headless::cellColor(row, column + static_cast<int>(i)), colour)
+            << what << " at column " << column + i;
+    }
+}
+
+bool blank(int row, int first, int last) {
+    return headless::rowText(row).substr(first - 1, last - first + 1) ==
+           std::string(last - first + 1, ' ');
+}
+
+std::string framedText(int row) {
+    const std::string inside = headless::rowText(row).substr(1, 78);
+    const std::size_t first = inside.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return inside.substr(first, inside.find_last_not_of(' ') - first + 1);
+}
+
+bool onScreen(const std::string& text) {
+    for (int row = 1; row <= kRows; ++row) {
+        if (headless::rowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+console::IndexedImage screenImage() {
+    console::IndexedImage image{console::kWidth, console::kHeight, {}};
+    image.pixels.reserve(console::kWidth * console::kHeight);
+    for (int y = 0; y < console::kHeight; ++y) {
+        for (int x = 0; x < console::kWidth; ++x) image.pixels.push_back(headless::pixel(x, y));
+    }
+    return image;
+}
+
+namespace {
+
+constexpr int kDiffMark = 12;    // light red: a pixel that differs
+constexpr int kDiffContext = 8;  // dark grey: a lit pixel of the golden that matches
+constexpr int kMostListed = 5;   // differing pixels named one by one
+
+bool updatingGoldens() {
+    const char* flag = std::getenv("HANGMAN_UPDATE_GOLDENS");
+    return flag != nullptr && std::strcmp(flag, "1") == 0;
+}
+
+// What differs between the golden and the screen, in words, pixel places and a map of the
+// text cells (rows that hold a difference only, # for a cell with one).
+std::string describeDifference(const console::IndexedImage& golden,
+                               const console::IndexedImage& actual, console::IndexedImage& diff) {
+    diff = golden;
+    int count = 0;
+    int left = actual.width, top = actual.height, right = -1, bottom = -1;
+    std::vector<bool> cells(kRows * kColumns, false);
+    std::ostringstream listed;
+    for (int y = 0; y < actual.height; ++y) {
+        for (int x = 0; x < actual.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * actual.width + x;
+            const int want = golden.pixels[at];
+            const int got = actual.pixels[at];
+            diff.pixels[at] = want == got ? (want == 0 ? 0 : kDiffContext) : kDiffMark;
+            if (want == got) continue;
+            if (count < kMostListed) {
+                listed << "\n  (" << x << ", " << y << ") is " << got << ", golden " << want;
+            }
+            ++count;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+            cells[(y / console::kCellHeight) * kColumns + x / console::kCellWidth] = true;
+        }
+    }
+    std::ostringstream text;
+    text << count << " pixels differ, within x " << left << " to " << right << ", y " << top
+         << " to " << bottom << ":" << listed.str() << (count > kMostListed ? "\n  ..." : "")
+         << "\ntext cells that differ (#), by row (the ruler marks columns 10, 20, ...):\n     ";
+    for (int column = 1; column <= kColumns; ++column) {
+        text << (column % 10 == 0 ? static_cast<char>('0' + column / 10) : ' ');
+    }
+    for (int row = 1; row <= kRows; ++row) {
+        const auto first = cells.begin() + (row - 1) * kColumns;
+        if (std::find(first, first + kColumns, true) == first + kColumns) {
+            continue;
+        }
+        std::string line;
+        for (auto cell = first; cell != first + kColumns; ++cell) {
+            line += *cell ? '#' : '.';
+        }
+        text << "\n  " << (row < 10 ? " " : "") << row << " " << line;
+    }
+    return text.str();
+}
+
+}  // namespace
+
+::testing::AssertionResult screenMatchesGolden(const std::string& name) {
+    const std::string golden = std::string(HANGMAN_GOLDEN_DIR) + "/" + name + ".png";
+    const std::filesystem::path diffs = HANGMAN_GOLDEN_DIFF_DIR;
+    const std::filesystem::path actualPath = diffs / (name + ".actual.png");
+    const std::filesystem::path diffPath = diffs / (name + ".diff.png");
+    const console::IndexedImage actual = screenImage();
+    const std::optional<console::IndexedImage> expected = console::readPng(golden);
+    const bool sameSize =
+        expected && expected->width == actual.width && expected->height == actual.height;
+    if (sameSize && expected->pixels == actual.pixels) {
+        std::error_code ignored;  // pictures of an earlier failure, now stale
+        std::filesystem::remove(actualPath, ignored);
+        std::filesystem::remove(diffPath, ignored);
+        return ::testing::AssertionSuccess();
+    }
+    if (updatingGoldens()) {
+        std::filesystem::create_directories(HANGMAN_GOLDEN_DIR);
+        if (!console::writePng(golden, actual)) {
+            return ::testing::AssertionFailure() << "could not write " << golden;
+        }
+        std::printf("wrote %s\n", golden.c_str());
+        return ::testing::AssertionSuccess();
+    }
+
+    std::filesystem::create_directories(diffs);
+    console::writePng(actualPath.string(), actual);
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the screen differs from " << golden << "\n";
+    if (!std::filesystem::exists(golden)) {
+        failure << "which does not exist yet";
+    } else if (!expected) {
+        failure << "which cannot be read as a picture in the 16 colours";
+    } else if (!sameSize) {
+        failure << "which is " << expected->width << " x " << expected->height;
+    } else {
+        console::IndexedImage diff;
+        failure << describeDifference(*expected, actual, diff);
+        console::writePng(diffPath.string(), diff);
+        failure << "\nmarked in " << diffPath.string();
+    }
+    return failure << "\nthe screen is in " << actualPath.string()
+                   << "\n(a change on purpose: refresh with HANGMAN_UPDATE_GOLDENS=1)";
+}
+
+}  // namespace support
