@@ -1,6 +1,7 @@
 """Which folder of the program may include which: arrows point down only.
 
-shell -> game -> figure, words -> shell/draw.h -> console. SDL is seen only by the window
+shell -> game -> figure, words -> shell/draw.h -> console; the tests of a folder see what the
+folder sees, and the tests' support the console alone. SDL is seen only by the window
 backend, emscripten only by the browser backend. Usage: include_rules.py SOURCE_ROOT
 """
 
@@ -22,6 +23,8 @@ ALLOWED = {
 }
 # shell/draw.* is shared by everything below the shell, so it sees the console alone.
 SHELL_DRAW_ALLOWED = {"console", "shell/draw.h"}
+# The tests' support serves the tests of every folder, so it too sees the console alone.
+TEST_SUPPORT_ALLOWED = {"console"}
 PROGRAM_FOLDERS = set(ALLOWED)
 # Where each platform's headers may be included.
 PLATFORMS = {
@@ -37,17 +40,33 @@ def sources():
                 yield path.relative_to(ROOT).as_posix()
 
 
+def allowed_for(name):
+    """What the file may include of the program's folders, and the folder it stands for; None
+    for files under no rule."""
+    folder = name.split("/")[0]
+    tested = re.fullmatch(r"tests/([a-z]+)_\w+_test\.cpp", name)
+    if name.startswith("shell/draw."):
+        return SHELL_DRAW_ALLOWED, folder
+    if name.startswith("tests/support."):
+        return TEST_SUPPORT_ALLOWED, "console"
+    if tested and tested.group(1) in ALLOWED:
+        return ALLOWED[tested.group(1)], tested.group(1)
+    if folder in ALLOWED:
+        return ALLOWED[folder], folder
+    return None
+
+
 def faults():
     for name in sources():
-        folder = name.split("/")[0]
+        rule = allowed_for(name)
         for header in INCLUDE.findall((ROOT / name).read_text(encoding="utf-8")):
             for platform, (pattern, owners) in PLATFORMS.items():
                 if pattern.match(header) and name not in owners:
                     yield f"{name}: includes {platform} ({header}); only {sorted(owners)} may"
             first = header.split("/")[0]
-            if "/" not in header or first not in PROGRAM_FOLDERS or folder not in ALLOWED:
+            if rule is None or "/" not in header or first not in PROGRAM_FOLDERS:
                 continue
-            allowed = SHELL_DRAW_ALLOWED if name.startswith("shell/draw.") else ALLOWED[folder]
+            allowed, folder = rule
             if first not in allowed and header not in allowed:
                 yield f"{name}: includes {header}, which lies above or beside {folder}/"
 
