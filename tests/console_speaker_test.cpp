@@ -16,6 +16,7 @@
 #include "console/headless.h"
 #include "console/music.h"
 #include "console/speaker.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ std::vector<headless::Sound> soundsOf(const std::string& music) {
     headless::start();
     EXPECT_EQ(headless::run([&] { playMusic(music); }), kExitNormal) << music;
     return headless::sounds();
-}
-
-bool screenShows(const std::string& text) {
-    for (int row = 1; row <= 30; ++row) {
-        if (headless::rowText(row).find(text) != std::string::npos) return true;
-    }
-    return false;
 }
 
 TEST(SpeakerNotes, LastTheirLengthAtTheirTempoSoundingSevenEighths) {
@@ -127,7 +121,7 @@ TEST(SpeakerNotes, AnythingOutsideTheNotationIsAnIllegalFunctionCall) {
     for (const char* music : cases) {
         headless::start();
         EXPECT_EQ(headless::run([&] { playMusic(music); }), kExitFatal) << music;
-        EXPECT_TRUE(screenShows("Illegal function call")) << music;
+        EXPECT_TRUE(support::onScreen("Illegal function call")) << music;
     }
 }
 

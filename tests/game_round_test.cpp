@@ -212,7 +212,7 @@ TEST_F(GameRound, AfterNoTheScreenIsBlank) {
     play("cat");
     answer("N");
     EXPECT_EQ(headless::run([] { playGame(Basic); }), kExitNormal);
-    for (int row = 1; row <= 30; ++row) EXPECT_EQ(headless::rowText(row), std::string(80, ' '));
+    EXPECT_TRUE(support::screenIsBlank());
 }
 
 TEST_F(GameRound, RefusedAndAcceptedKeys) {

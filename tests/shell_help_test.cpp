@@ -71,7 +71,7 @@ TEST_F(Help, AnyKeyEndsItAndLeavesTheScreenClear) {
         headless::start();
         headless::typeKey(c.key);
         EXPECT_EQ(headless::run(showHelp), kExitNormal) << c.name;
-        for (int row = 1; row <= 30; ++row) EXPECT_TRUE(blank(row)) << c.name << ": row " << row;
+        EXPECT_TRUE(support::screenIsBlank()) << c.name;
         EXPECT_EQ(headless::run([] { pollKey(); }), kExitScriptEnded) << c.name << " left over";
     }
 }

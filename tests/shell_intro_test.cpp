@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,16 +15,13 @@
 namespace {
 
 using support::blank;
+using support::centredColumn;
 using support::expectText;
 using support::framedText;
 
 const std::string kPrompt = "Enter name and press <ENTER>: ";
 
 using Intro = support::FreshScreen;
-
-int centredColumn(const std::string& text) {
-    return static_cast<int>(std::nearbyint(41 - text.size() / 2.0));
-}
 
 // The name screen as it stands while the name is asked for.
 class NameScreen : public Intro {
@@ -162,7 +158,7 @@ TEST_F(Intro, NameIsTakenAsTheLineEditorGivesIt) {
         headless::type(c.typed);
         EXPECT_EQ(headless::run(askPlayerName), kExitNormal) << c.name;
         EXPECT_EQ(PlayerName, c.stored) << c.name;
-        for (int row = 1; row <= 30; ++row) EXPECT_TRUE(blank(row)) << c.name << ": row " << row;
+        EXPECT_TRUE(support::screenIsBlank()) << c.name;
     }
 }
 
@@ -215,7 +211,7 @@ TEST_F(Intro, NoticesEndOnAnyKeyTakenWhole) {
             headless::start();
             headless::typeKey(c.key);
             EXPECT_EQ(headless::run(screen), kExitNormal) << c.name;
-            for (int row = 1; row <= 30; ++row) EXPECT_TRUE(blank(row)) << c.name;
+            EXPECT_TRUE(support::screenIsBlank()) << c.name;
             EXPECT_EQ(headless::run([] { pollKey(); }), kExitScriptEnded) << c.name << " left over";
         }
     }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,7 +54,7 @@ TEST_F(Menu, ScreenShowsFrameBannerNoticeAndItemsInTheirColours) {
     }
     // The notice line is centred over the banner's blank last row, which is all that is left
     // of that row.
-    const int noticeColumn = static_cast<int>(std::nearbyint(41 - kNoticeLine.size() / 2.0));
+    const int noticeColumn = support::centredColumn(kNoticeLine);
     expectText(9, noticeColumn, kNoticeLine, 12, "notice line");
     EXPECT_TRUE(support::blank(9, 2, noticeColumn - 1));
     EXPECT_TRUE(support::blank(9, noticeColumn + static_cast<int>(kNoticeLine.size()), 79));
@@ -136,9 +135,7 @@ TEST_F(Menu, RefusedKeysChangeNothingOnTheScreen) {
 
 TEST_F(Menu, ClearsTheScreenOnceAKeyIsTaken) {
     EXPECT_EQ(menuKey("b"), 'B');
-    for (int row = 1; row <= 30; ++row) {
-        EXPECT_EQ(headless::rowText(row), std::string(80, ' ')) << "row " << row;
-    }
+    EXPECT_TRUE(support::screenIsBlank());
 }
 
 // The intro, typed through to the menu, and then the keys of one case.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +111,20 @@ void expectText(int row, int column, const std::string& text, int colour, const 
 bool blank(int row, int first, int last) {
     return headless::rowText(row).substr(first - 1, last - first + 1) ==
            std::string(last - first + 1, ' ');
+}
+
+::testing::AssertionResult screenIsBlank() {
+    for (int row = 1; row <= kRows; ++row) {
+        if (!blank(row)) {
+            return ::testing::AssertionFailure()
+                   << "row " << row << " shows \"" << headless::rowText(row) << "\"";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+int centredColumn(const std::string& text) {
+    return static_cast<int>(std::nearbyint(41 - text.size() / 2.0));
 }
 
 std::string framedText(int row) {

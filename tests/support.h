@@ -61,6 +61,10 @@ std::pair<int, int> cursorPlace();
 void expectText(int row, int column, const std::string& text, int colour, const std::string& what);
 // True when columns first to last of the row show nothing.
 bool blank(int row, int first = 1, int last = 80);
+// Passes when no row shows anything; names the first that does.
+::testing::AssertionResult screenIsBlank();
+// The column where a centred text starts: 41 less half its length, a half to the even.
+int centredColumn(const std::string& text);
 // The text of a row between the frame's columns, without the blanks round it.
 std::string framedText(int row);
 // True when the text stands somewhere on the screen.

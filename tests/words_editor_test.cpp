@@ -77,7 +77,7 @@ TEST_F(EditorTest, ScreenAndWindow) {
 
     // N clears the whole screen on the way back to the menu.
     EXPECT_EQ(edit("cat\rN\r"), kExitNormal);
-    for (int row = 1; row <= 30; ++row) EXPECT_EQ(headless::rowText(row), std::string(80, ' '));
+    EXPECT_TRUE(support::screenIsBlank());
 }
 
 TEST_F(EditorTest, RecordsForWhatIsTyped) {
