@@ -1,5 +1,6 @@
 // Menu choice F: the word list editor, which appends typed words to MISC.dat.
 
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -10,33 +11,23 @@
 namespace {
 
 const char* const kMiscFile = "MISC.dat";
-// The record numbers of a word file are 16-bit signed values.
-constexpr long long kMostRecords = 32767;
 
-// The first 15 characters of the text, blanks after them.
-std::string toRecord(const std::string& text) {
-    std::string record = text.substr(0, kRecordLength);
-    record.resize(kRecordLength, ' ');
-    return record;
-}
-
-// Writes the record after the last whole record of the file (over an incomplete one), on
-// the disk before it returns. The place is taken from the file's length under its lock, so
-// that another copy of the game adding words at the same time never takes the same one.
-// False, with nothing written, when the file already holds the most records allowed.
-bool appendRecord(const wordfile::File& file, const std::string& record) {
-    wordfile::lock(file);
-    const long long count = wordfile::length(file) / kRecordLength;
-    const bool room = count < kMostRecords;
-    if (room) wordfile::writeRecord(file, count + 1, record);
-    wordfile::unlock(file);
-    return room;
+// Writes the record after the last whole record of the file, on the disk before it
+// returns. Nothing is written when the file already holds the most records allowed; the
+// number it holds then, nothing otherwise.
+std::optional<long long> appendRecord(wordfile::File& file, const std::string& record) {
+    std::optional<long long> heldWhenFull;
+    wordfile::append(file, [&](long long records) {
+        if (records < kMostRecords) return record;
+        heldWhenFull = records;
+        return std::string();
+    });
+    return heldWhenFull;
 }
 
 // Tells, inside the window, that the list takes no more words, and waits for a key.
-void refuseFullList() {
-    printText("MISC.dat is full: it holds " + std::to_string(kMostRecords) + " words.",
-              PrintEnd::NewLine);
+void refuseFullList(long long held) {
+    printText("MISC.dat is full: it holds " + std::to_string(held) + " words.", PrintEnd::NewLine);
     printText("That word was not added. Press any key.", PrintEnd::NewLine);
     while (pollKey().empty()) {
     }
@@ -54,17 +45,19 @@ void editWordList() {
     printCentered(22, "Please type a word and press return");
     printCentered(23, "Standard editing commands apply");
     setTextWindow(7, 19);
-    const wordfile::File file = wordfile::open(kMiscFile);
-    while (true) {
-        setColor(14);
-        const std::string word = inputLine("Enter word? ", PrintEnd::NewLine);
-        if (!appendRecord(file, toRecord(word))) {
-            refuseFullList();
-            break;
+    wordfile::withFatalReport([] {
+        wordfile::File file = wordfile::open(kMiscFile);
+        while (true) {
+            setColor(14);
+            const std::string word = inputLine("Enter word? ", PrintEnd::NewLine);
+            if (const std::optional<long long> held = appendRecord(file, toRecord(word))) {
+                refuseFullList(*held);
+                break;
+            }
+            const std::string answer = inputLine("More (Y/N)? ", PrintEnd::NewLine);
+            if (answer == "N" || answer == "n") break;
         }
-        const std::string answer = inputLine("More (Y/N)? ", PrintEnd::NewLine);
-        if (answer == "N" || answer == "n") break;
-    }
-    wordfile::close(file);
+        wordfile::close(file);
+    });
     clearScreen(ClearArea::WholeScreen);
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "console/console.h"
 #include "words/words.h"
@@ -18,6 +19,20 @@
 std::string SecretWord;
 
 namespace wordfile {
+
+File::File(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+
+File::File(File&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), name_(std::move(other.name_)) {}
+
+File::~File() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+int File::closeNow() {
+    return ::close(std::exchange(descriptor_, -1));
+}
+
 namespace {
 
 enum class Operation { Open, Read, Write, Lock };
@@ -42,17 +57,17 @@ std::string messageFor(int error, Operation operation) {
     return "Path/File access error";
 }
 
-[[noreturn]] void fail(const std::string& name, Operation operation, int error) {
+Failure failure(const std::string& name, Operation operation, int error) {
     const char* const action[] = {"open", "read", "write", "lock"};
-    fatalError(messageFor(error, operation),
-               name + " (" + action[static_cast<int>(operation)] + ")");
+    // A write to a file that could be opened for reading only fails with EBADF.
+    const std::string detail = operation == Operation::Write && error == EBADF
+                                   ? "it may be read but not written"
+                                   : std::strerror(error);
+    return Failure{messageFor(error, operation), name, action[static_cast<int>(operation)], detail};
 }
 
-// Closes the file, then reports the failure.
-[[noreturn]] void failOpenFile(const File& file, Operation operation) {
-    const int error = errno;
-    ::close(file.descriptor);
-    fail(file.name, operation, error);
+[[noreturn]] void fail(const File& file, Operation operation) {
+    throw failure(file.name(), operation, errno);
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
@@ -66,106 +81,179 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// The folder a file name lies in: "." for a name without one.
+std::string folderOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
 // The name itself when it exists (or cannot be looked at); otherwise the first, in byte
-// order, of the working directory's names that differ from it only in letter case; the name
-// itself when there is none.
-std::string spellingInDirectory(const std::string& name) {
+// order, of its folder's names that differ from it only in letter case; the name itself
+// when there is none.
+std::string spellingInFolder(const std::string& name) {
     struct stat info;
     if (::stat(name.c_str(), &info) == 0 || errno != ENOENT) return name;
-    DIR* directory = ::opendir(".");
-    if (directory == nullptr) return name;
+    const std::size_t slash = name.rfind('/');
+    const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    const std::string base = name.substr(prefix.size());
+    DIR* folder = ::opendir(folderOf(name).c_str());
+    if (folder == nullptr) return name;
     std::string found;
-    while (const dirent* entry = ::readdir(directory)) {
+    while (const dirent* entry = ::readdir(folder)) {
         const std::string candidate = entry->d_name;
-        if (sameIgnoringCase(candidate, name) && (found.empty() || candidate < found)) {
+        if (sameIgnoringCase(candidate, base) && (found.empty() || candidate < found)) {
             found = candidate;
         }
     }
-    ::closedir(directory);
-    return found.empty() ? name : found;
+    ::closedir(folder);
+    return found.empty() ? name : prefix + found;
 }
 
 // Makes a new file's name last like its contents: without it a power cut could lose the
 // name, and with it every record written and flushed to the file.
-void syncWorkingDirectory() {
-    const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0) return;
-    ::fsync(directory);
-    ::close(directory);
+void syncFolder(const std::string& name) {
+    const int folder = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+// Opens without ever waiting: a named pipe would otherwise hold open() until a writer
+// came. Only a regular file is kept, and waits on its reads and writes as usual.
+int openAtOnce(const std::string& path, int flags) {
+    return ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+}
+
+File regularFileOnly(int descriptor, const std::string& path) {
+    File file(descriptor, path);
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0) fail(file, Operation::Open);
+    // What the system the game was made for says of a name it cannot open as a file.
+    if (!S_ISREG(info.st_mode)) {
+        throw Failure{"Path/File access error", path, "open", "not a regular file"};
+    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        fail(file, Operation::Open);
+    }
+    return file;
+}
+
+void writeRecords(File& file, long long first, const std::string& records) {
+    const off_t before = length(file);
+    const off_t start = static_cast<off_t>(first - 1) * kRecordLength;
+    // A write cut short leaves no part of a record behind.
+    const auto failWrite = [&] {
+        const int error = errno;
+        Failure failed = failure(file.name(), Operation::Write, error);
+        if (::ftruncate(file.descriptor(), before) != 0) {
+            failed.detail += "; the file could not be put back to its length before";
+        }
+        throw failed;
+    };
+    std::size_t done = 0;
+    while (done < records.size()) {
+        const ssize_t put =
+            ::pwrite(file.descriptor(), records.data() + done, records.size() - done, start + done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            failWrite();
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    while (::fsync(file.descriptor()) != 0) {
+        if (errno != EINTR) failWrite();
+    }
+}
+
+// flock rather than fcntl locks: it works on a file opened for reading only (whose write
+// then fails with its own message) and is not lost when another descriptor of the same
+// file is closed. Closing the file releases it.
+void lock(File& file) {
+    while (::flock(file.descriptor(), LOCK_EX) != 0) {
+        if (errno != EINTR) fail(file, Operation::Lock);
+    }
+}
+
+void unlock(File& file) {
+    if (::flock(file.descriptor(), LOCK_UN) != 0) fail(file, Operation::Lock);
 }
 
 }  // namespace
 
 File open(const std::string& name) {
-    const std::string path = spellingInDirectory(name);
+    const std::string path = spellingInFolder(name);
     const bool existed = ::access(path.c_str(), F_OK) == 0;
-    int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor >= 0 && !existed) syncWorkingDirectory();
+    int descriptor = openAtOnce(path, O_RDWR | O_CREAT);
+    if (descriptor >= 0 && !existed) syncFolder(path);
     if (descriptor < 0) {
         const int error = errno;
         if (error == EACCES || error == EPERM || error == EROFS) {
-            descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            descriptor = openAtOnce(path, O_RDONLY);
         }
-        if (descriptor < 0) fail(path, Operation::Open, error);
+        if (descriptor < 0) throw failure(path, Operation::Open, error);
     }
-    return File{descriptor, path};
+    return regularFileOnly(descriptor, path);
 }
 
-long long length(const File& file) {
+File openToRead(const std::string& name) {
+    const std::string path = spellingInFolder(name);
+    const int descriptor = openAtOnce(path, O_RDONLY);
+    if (descriptor < 0) throw failure(path, Operation::Open, errno);
+    return regularFileOnly(descriptor, path);
+}
+
+void close(File& file) {
+    if (file.closeNow() != 0) fail(file, Operation::Write);
+}
+
+long long length(File& file) {
     struct stat info;
-    if (::fstat(file.descriptor, &info) != 0) failOpenFile(file, Operation::Read);
+    if (::fstat(file.descriptor(), &info) != 0) fail(file, Operation::Read);
     return info.st_size;
 }
 
-std::string readRecord(const File& file, long long record) {
+std::string readRecord(File& file, long long record) {
     std::string bytes(kRecordLength, '\0');
     const off_t start = static_cast<off_t>(record - 1) * kRecordLength;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got =
-            ::pread(file.descriptor, bytes.data() + done, bytes.size() - done, start + done);
+            ::pread(file.descriptor(), bytes.data() + done, bytes.size() - done, start + done);
         if (got == 0) break;  // the file ends: the rest stays code 0
         if (got < 0) {
             if (errno == EINTR) continue;
-            failOpenFile(file, Operation::Read);
+            fail(file, Operation::Read);
         }
         done += static_cast<std::size_t>(got);
     }
     return bytes;
 }
 
-void writeRecord(const File& file, long long number, const std::string& record) {
-    const off_t start = static_cast<off_t>(number - 1) * kRecordLength;
-    std::size_t done = 0;
-    while (done < record.size()) {
-        const ssize_t put =
-            ::pwrite(file.descriptor, record.data() + done, record.size() - done, start + done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            failOpenFile(file, Operation::Write);
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    while (::fsync(file.descriptor) != 0) {
-        if (errno != EINTR) failOpenFile(file, Operation::Write);
-    }
+std::vector<std::string> records(File& file) {
+    lock(file);
+    const long long count = length(file) / kRecordLength;
+    std::vector<std::string> all;
+    for (long long number = 1; number <= count; ++number) all.push_back(readRecord(file, number));
+    unlock(file);
+    return all;
 }
 
-// flock rather than fcntl locks: it works on a file opened for reading only (whose write
-// then fails with its own message) and is not lost when another descriptor of the same
-// file is closed.
-void lock(const File& file) {
-    while (::flock(file.descriptor, LOCK_EX) != 0) {
-        if (errno != EINTR) failOpenFile(file, Operation::Lock);
+void append(File& file, const std::function<std::string(long long records)>& choose) {
+    lock(file);
+    const long long count = length(file) / kRecordLength;
+    const std::string chosen = choose(count);
+    if (!chosen.empty()) writeRecords(file, count + 1, chosen);
+    unlock(file);
+}
+
+void withFatalReport(const std::function<void()>& use) {
+    try {
+        use();
+    } catch (const Failure& failure) {
+        fatalError(failure.message, failure.where());
     }
-}
-
-void unlock(const File& file) {
-    if (::flock(file.descriptor, LOCK_UN) != 0) failOpenFile(file, Operation::Lock);
-}
-
-void close(const File& file) {
-    if (::close(file.descriptor) != 0) fail(file.name, Operation::Write, errno);
 }
 
 long long recordFor(std::uint64_t fraction, long long count) {
@@ -219,8 +307,10 @@ void reseedFromTimeOfDay() {
 
 void pickRandomWord(const std::string& wordFile) {
     reseedFromTimeOfDay();
-    const wordfile::File file = wordfile::open(wordFile);
-    const long long count = wordfile::length(file) / kRecordLength;
-    SecretWord = wordfile::readRecord(file, wordfile::recordFor(nextFraction(), count));
-    wordfile::close(file);
+    wordfile::withFatalReport([&] {
+        wordfile::File file = wordfile::open(wordFile);
+        const long long count = wordfile::length(file) / kRecordLength;
+        SecretWord = wordfile::readRecord(file, wordfile::recordFor(nextFraction(), count));
+        wordfile::close(file);
+    });
 }

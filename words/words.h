@@ -3,7 +3,7 @@
 
 #include <string>
 
-inline constexpr int kRecordLength = 15;
+#include "words/wordlist.h"
 
 // The current game's word exactly as read from its record: 15 characters.
 extern std::string SecretWord;

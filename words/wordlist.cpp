@@ -1,0 +1,91 @@
+// Records of a word file and the rules of a list of words the game can play.
+
+#include "words/wordlist.h"
+
+#include <cstdio>
+
+std::string toRecord(const std::string& text) {
+    std::string record = text.substr(0, kRecordLength);
+    record.resize(kRecordLength, ' ');
+    return record;
+}
+
+std::string wordOfRecord(const std::string& record) {
+    return record.substr(0, record.find_last_not_of(' ') + 1);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
+    std::size_t start = text.compare(0, byteOrderMark.size(), byteOrderMark) == 0 ? 3 : 0;
+    std::vector<std::string> lines;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+namespace {
+
+bool typeable(unsigned char c) {
+    return c >= ' ' && c <= '~';
+}
+bool capital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// The character that starts at `at` as the line shows it: a UTF-8 sequence as itself, a
+// control character or a byte outside UTF-8 by its code.
+std::string described(const std::string& line, std::size_t at) {
+    const unsigned char lead = static_cast<unsigned char>(line[at]);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                              : 0;
+    bool sequence = length > 0 && at + length <= line.size();
+    for (std::size_t i = 1; sequence && i < length; ++i) {
+        sequence = (static_cast<unsigned char>(line[at + i]) & 0xC0) == 0x80;
+    }
+    if (sequence) return "\"" + line.substr(at, length) + "\"";
+    char code[24];
+    std::snprintf(code, sizeof code, "code %u", lead);
+    return code;
+}
+
+}  // namespace
+
+LineVerdict judgeLine(const std::string& line, bool lowerCase,
+                      const std::map<std::string, int>& earlier) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    std::string word = line.substr(first, line.find_last_not_of(' ') + 1 - first);
+    if (lowerCase) {
+        for (char& c : word) {
+            if (capital(c)) c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    for (std::size_t at = 0; at < word.size(); ++at) {
+        if (!typeable(static_cast<unsigned char>(word[at]))) {
+            return {word, "character " + std::to_string(at + 1) + " is " + described(word, at) +
+                              ", which no key types"};
+        }
+    }
+    const std::string quoted = "\"" + word + "\"";
+    if (word.size() > static_cast<std::size_t>(kRecordLength)) {
+        return {word, quoted + " has " + std::to_string(word.size()) +
+                          " characters; a word may have 15 at most"};
+    }
+    for (char c : word) {
+        if (capital(c)) return {word, quoted + " has capital letters, which never match a guess"};
+    }
+    if (const auto found = earlier.find(word); found != earlier.end()) {
+        return {word, found->second == 0
+                          ? quoted + " is in the word file already"
+                          : quoted + " is on line " + std::to_string(found->second) + " already"};
+    }
+    return {word, std::nullopt};
+}
