@@ -336,6 +336,19 @@ TEST_F(GameRound, RecordWithNothingToGuessEndsAtOnceUncounted) {
     }
 }
 
+TEST_F(GameRound, WordAddedByTheWordToolIsPlayed) {
+    support::writeFile("words.txt", "zebra\r\n");
+    const support::ToolRun added = support::runWordTool({"add", "MISC.dat", "words.txt"});
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(support::runWordTool({"list", "MISC.dat"}).out, "zebra\n");
+    play("zebra");
+    EXPECT_EQ(headless::run([] { playGame(Misc); }), kExitScriptEnded);
+    EXPECT_EQ(text(21, 44, 12), " Z E B R A  ");
+    EXPECT_EQ(text(27, 5, 23), counterLine(10));
+    EXPECT_EQ(tonesAt(kWinToneHz), 1);
+    expectStatistics(1, 0, 1);
+}
+
 TEST_F(GameRound, MissingWordFileIsWonOnlyByCharacterZero) {
     play("x");
     playKey(std::string("\0H", 2));  // cursor up arrives as character 0

@@ -1,13 +1,16 @@
 #pragma once
 // What the tests of every subsystem share: fresh consoles and scratch working directories,
-// word records and files, reading texts, tones and the cursor off the headless console, and
-// the screen compared with golden pictures. Sees the console and the tests' console only.
+// word records and files, runs of the word tool, reading texts, tones and the cursor off the
+// headless console, and the screen compared with golden pictures. Sees the console and the tests'
+// console only.
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/png.h"
 
@@ -49,6 +52,25 @@ void writeFile(const std::string& name, const std::string& bytes);
 // ordinary user nobody first (in a child process: a death test). Exits when it cannot, so
 // such a test fails rather than passes without its check.
 void becomeOrdinaryUser();
+
+// The word tool as built, started with the arguments in the working directory; its output
+// goes to memory, so that it takes no room on a small file system the test mounted.
+// `asOrdinaryUser` runs it as user nobody. A tool still running after 20 s is killed.
+struct StartedTool {
+    pid_t pid;
+    int out;
+    int err;
+};
+StartedTool startWordTool(const std::vector<std::string>& args, bool asOrdinaryUser = false);
+// What a run of the word tool printed, and how it ended.
+struct ToolRun {
+    int status;  // the exit status; -1 when it did not exit
+    std::string out;
+    std::string err;
+};
+// Waits for the tool to end.
+ToolRun finish(const StartedTool& tool);
+ToolRun runWordTool(const std::vector<std::string>& args, bool asOrdinaryUser = false);
 
 // How many of the tones the speaker has played since the console's start were at `hz`.
 int tonesAt(int hz);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,17 +115,32 @@ TEST_F(EditorTest, RecordsForWhatIsTyped) {
     }
 }
 
-TEST_F(EditorTest, FullListRefusesTheWordAndReturnsAfterAKey) {
-    const std::string full = numberedRecords(32767) + "par";
-    writeFile("MISC.dat", full);
-    EXPECT_EQ(edit("cat\r"), kExitScriptEnded);
-    EXPECT_EQ(headless::rowText(8).substr(0, 39), "MISC.dat is full: it holds 32767 words.");
-    EXPECT_EQ(headless::rowText(9).substr(0, 39), "That word was not added. Press any key.");
-    EXPECT_EQ(readFile("MISC.dat"), full);
+TEST_F(EditorTest, FullListRefusesTheWordAndSaysHowManyItHolds) {
+    struct Case {
+        const char* name;
+        std::string full;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"the most records and an incomplete one", numberedRecords(32767) + "par",
+         "MISC.dat is full: it holds 32767 words."},
+        // Another program may write more than the editor would.
+        {"more than the most records", numberedRecords(40000),
+         "MISC.dat is full: it holds 40000 words."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("MISC.dat", c.full);
+        EXPECT_EQ(edit("cat\r"), kExitScriptEnded);
+        const std::string message = c.message;
+        EXPECT_EQ(headless::rowText(8).substr(0, message.size()), message);
+        EXPECT_EQ(headless::rowText(9).substr(0, 39), "That word was not added. Press any key.");
+        EXPECT_EQ(readFile("MISC.dat"), c.full);
 
-    EXPECT_EQ(edit("cat\rx"), kExitNormal);
-    EXPECT_EQ(headless::keysLeft(), 0);
-    EXPECT_EQ(readFile("MISC.dat"), full);
+        EXPECT_EQ(edit("cat\rx"), kExitNormal);
+        EXPECT_EQ(headless::keysLeft(), 0);
+        EXPECT_EQ(readFile("MISC.dat"), c.full);
+    }
 }
 
 TEST_F(EditorTest, LastRecordBelowTheLimitIsTaken) {
@@ -203,9 +219,29 @@ TEST_F(EditorTest, FullDiskIsDiskFullWithEveryEarlierRecordIntact) {
     const std::string before = numberedRecords(272);
     writeFile("MISC.dat", before);
     expectEditorFails("fits\ry\rtoo much\rN\r", "Disk full", false);
+    // The second word's first byte fitted, the rest did not: no part of it stays.
     const std::string after = readFile("MISC.dat");
-    EXPECT_EQ(after.substr(0, before.size() + 15), before + record("fits"));
-    EXPECT_EQ(after.size() / 15, 273u) << "no whole record beyond the last one written";
+    EXPECT_EQ(after.size(), before.size() + 15);
+    EXPECT_EQ(after, before + record("fits"));
+}
+
+// The descriptors the process has open.
+int openDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(EditorTest, FileIsClosedWhenTheProgramEndsInsideTheLineInput) {
+    const int before = openDescriptors();
+    // The script runs out while "Enter word? " and while "More (Y/N)? " waits.
+    EXPECT_EQ(edit(""), kExitScriptEnded);
+    EXPECT_EQ(edit("cat\r"), kExitScriptEnded);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(readFile("MISC.dat"), record("cat"));
 }
 
 }  // namespace

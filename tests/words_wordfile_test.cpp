@@ -197,6 +197,41 @@ TEST_F(WordFileTest, DirectoryInPlaceOfTheFileIsPathFileAccessError) {
     expectFatal("Path/File access error");
 }
 
+TEST_F(WordFileTest, AnythingButARegularFileIsRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        const char* file;
+        void (*make)(const char* file);
+        bool asOrdinaryUser;
+        void (*routine)();
+    };
+    const auto pipe = [](const char* file) { ASSERT_EQ(::mkfifo(file, 0666), 0); };
+    // No one else may write it: a read-only open of it would wait for a writer for ever.
+    const auto readOnlyPipe = [](const char* file) { ASSERT_EQ(::mkfifo(file, 0444), 0); };
+    const auto device = [](const char* file) { ASSERT_EQ(::symlink("/dev/zero", file), 0); };
+    const auto pick = [] { pickRandomWord("Word.dat"); };
+    const std::vector<Case> cases = {
+        {"a named pipe", "Word.dat", pipe, false, pick},
+        {"a named pipe the player may only read", "Word.dat", readOnlyPipe, true, pick},
+        {"a device", "Word.dat", device, false, pick},
+        {"a named pipe the editor may only read", "MISC.dat", readOnlyPipe, true, editWordList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(c.file);
+        c.make(c.file);
+        EXPECT_EXIT(
+            {
+                if (c.asOrdinaryUser) support::becomeOrdinaryUser();
+                ::alarm(20);  // a wait in open() fails the test rather than hanging it
+                headless::start();
+                const int status = headless::run(c.routine);
+                std::_Exit(support::onScreen("Path/File access error") ? status : 98);
+            },
+            ::testing::ExitedWithCode(kExitFatal), "Path/File access error");
+    }
+}
+
 TEST_F(WordFileTest, FileThatCannotBeOpenedIsPathFileAccessError) {
     writeFile("Word.dat", record("lemon"));
     ::chmod("Word.dat", 0);

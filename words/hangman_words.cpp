@@ -100,7 +100,7 @@ int add(const std::string& path, const std::string& textPath, bool lowerCase) {
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 const int line = static_cast<int>(i) + 1;
                 LineVerdict verdict = judgeLine(lines[i], lowerCase, earlier);
-                if (!verdict.refusal && held + added >= kMostRecords) {
+                if (!verdict.refusal && !verdict.word.empty() && held + added >= kMostRecords) {
                     verdict.refusal = file.name() + " is full: it holds " +
                                       std::to_string(held + added) + " words";
                 }

@@ -147,7 +147,9 @@ void writeRecords(File& file, long long first, const std::string& records) {
     const auto failWrite = [&] {
         const int error = errno;
         Failure failed = failure(file.name(), Operation::Write, error);
-        if (::ftruncate(file.descriptor(), before) != 0) {
+        struct stat now;
+        const bool lengthChanged = ::fstat(file.descriptor(), &now) != 0 || now.st_size != before;
+        if (lengthChanged && ::ftruncate(file.descriptor(), before) != 0) {
             failed.detail += "; the file could not be put back to its length before";
         }
         throw failed;

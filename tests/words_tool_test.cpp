@@ -1,0 +1,206 @@
+// The word tool, run as built: the lines it adds and the lines it refuses, its listing, and
+// a word file it may not or cannot write, or that another program holds locked.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support.h"
+
+namespace {
+
+using support::readFile;
+using support::record;
+using support::runWordTool;
+using support::writeFile;
+
+using WordToolTest = support::InScratchDir;
+
+std::string numberedRecords(int count) {
+    std::string contents;
+    for (int i = 1; i <= count; ++i) contents += record("w" + std::to_string(i));
+    return contents;
+}
+
+TEST_F(WordToolTest, AddsWhatTheGameCanPlayAndRefusesTheRestByLine) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;  // nothing: no MISC.dat
+        std::string text;
+        bool lower;
+        int status;
+        std::string after;
+        std::string refusals;  // standard error
+    };
+    const std::vector<Case> cases = {
+        {"appended after the whole records, in order", record("one"), "two\nthree\n", false, 0,
+         record("one") + record("two") + record("three"), ""},
+        {"missing file: created", std::nullopt, "cat\n", false, 0, record("cat"), ""},
+        {"an incomplete last record is written over, no line end at the end", record("one") + "tw",
+         "cat", false, 0, record("one") + record("cat"), ""},
+        {"CR LF ends, empty and blank lines skipped, outer blanks dropped", "",
+         "\r\n  ice cream  \r\n\r\n   \ndog\r\n", false, 0, record("ice cream") + record("dog"),
+         ""},
+        {"a byte-order mark is no character", "",
+         "\xEF\xBB\xBF"
+         "cat\n",
+         false, 0, record("cat"), ""},
+        {"15 characters fit, 16 do not", "", "abcdefghijklmnop\nabcdefghijklmno\n", false, 1,
+         "abcdefghijklmno",
+         "t.txt:1: \"abcdefghijklmnop\" has 16 characters; a word may have 15 at most\n"},
+        {"characters no key types", "",
+         "caf\xC3\xA9\ntab\there\ndel\x7F\nbad\xFF\n" + std::string("nul\0x\n", 6), false, 1, "",
+         "t.txt:1: character 4 is \"\xC3\xA9\", which no key types\n"
+         "t.txt:2: character 4 is code 9, which no key types\n"
+         "t.txt:3: character 4 is code 127, which no key types\n"
+         "t.txt:4: character 4 is code 255, which no key types\n"
+         "t.txt:5: character 4 is code 0, which no key types\n"},
+        {"what a key types besides letters is taken", "", "o'clock t-2\n3.14!\n", false, 0,
+         record("o'clock t-2") + record("3.14!"), ""},
+        {"capitals refused", "", "Paris\nrome\n", false, 1, record("rome"),
+         "t.txt:1: \"Paris\" has capital letters, which never match a guess\n"},
+        {"--lower turns them into small letters", "", "Paris\nROME\n", true, 0,
+         record("paris") + record("rome"), ""},
+        {"duplicates of the file's words and of earlier lines", record("cat"),
+         "cat\ndog\n  dog \nPARIS\nparis\n", true, 1,
+         record("cat") + record("dog") + record("paris"),
+         "t.txt:1: \"cat\" is in the word file already\n"
+         "t.txt:3: \"dog\" is on line 2 already\n"
+         "t.txt:5: \"paris\" is on line 4 already\n"},
+        {"an empty text adds nothing", record("cat"), "", false, 0, record("cat"), ""},
+        {"no more than the most records", numberedRecords(32766) + "par", "a\nb\n\nc\n", false, 1,
+         numberedRecords(32766) + record("a"),
+         "t.txt:2: MISC.dat is full: it holds 32767 words\n"
+         "t.txt:4: MISC.dat is full: it holds 32767 words\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("MISC.dat");
+        if (c.before) writeFile("MISC.dat", *c.before);
+        writeFile("t.txt", c.text);
+        std::vector<std::string> args = {"add"};
+        if (c.lower) args.push_back("--lower");
+        args.insert(args.end(), {"MISC.dat", "t.txt"});
+        const support::ToolRun run = runWordTool(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(readFile("MISC.dat"), c.after);
+        EXPECT_EQ(run.err, c.refusals);
+    }
+}
+
+TEST_F(WordToolTest, ListsEachWordWithoutItsTrailingBlanks) {
+    writeFile("misc.dat",
+              record("cat") + record("ice cream") + record("") + "abcdefghijklmno" + "par");
+    // Looked up as the game looks up its files: the name in any letter case.
+    const support::ToolRun run = runWordTool({"list", "MISC.dat"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "cat\nice cream\n\nabcdefghijklmno\n");
+    EXPECT_EQ(run.err, "");
+
+    const support::ToolRun missing = runWordTool({"list", "other.dat"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "hangman-words: other.dat: cannot open: No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists("other.dat"));
+}
+
+TEST_F(WordToolTest, HelpAndWrongUse) {
+    const support::ToolRun help = runWordTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("hangman-words add [--lower] FILE TEXTFILE"), std::string::npos);
+    EXPECT_NE(help.out.find("15"), std::string::npos);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"list"}, {"add", "MISC.dat"}, {"add", "--upper", "MISC.dat", "t.txt"}}) {
+        const support::ToolRun wrong = runWordTool(args);
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_EQ(wrong.err, help.out);
+    }
+    EXPECT_FALSE(std::filesystem::exists("MISC.dat"));
+}
+
+// Nothing of the word file changes when the tool cannot write it all, and it says why.
+TEST_F(WordToolTest, FileItCannotWriteIsLeftAsItWas) {
+    writeFile("t.txt", "cat\n");
+    EXPECT_EQ(runWordTool({"add", "MISC.dat", "missing.txt"}).err,
+              "hangman-words: missing.txt: cannot read: No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists("MISC.dat"));
+
+    writeFile("MISC.dat", record("one"));
+    ::chmod("MISC.dat", 0444);
+    const support::ToolRun readOnly = runWordTool({"add", "MISC.dat", "t.txt"}, true);
+    EXPECT_EQ(readOnly.status, 2);
+    EXPECT_EQ(readOnly.err,
+              "hangman-words: MISC.dat: cannot write: it may be read but not written\n"
+              "hangman-words: no word was added to MISC.dat\n");
+    EXPECT_EQ(readFile("MISC.dat"), record("one"));
+    std::filesystem::remove("MISC.dat");
+
+    ASSERT_EQ(::mkfifo("MISC.dat", 0644), 0);
+    for (const char* command : {"add", "list"}) {
+        std::vector<std::string> args = {command, "MISC.dat"};
+        if (args[0] == "add") args.push_back("t.txt");
+        const support::ToolRun pipe = runWordTool(args, true);
+        EXPECT_EQ(pipe.status, 2) << command;
+        EXPECT_EQ(pipe.err, "hangman-words: MISC.dat: cannot open: not a regular file\n")
+            << command;
+    }
+}
+
+TEST_F(WordToolTest, FullDiskLeavesNoPartOfTheWords) {
+    // One page of room: 4,080 bytes in the file, and the two words cross the page's end.
+    mountSmallFileSystem("size=4k");
+    const std::string before = numberedRecords(272);
+    writeFile("MISC.dat", before);
+    // The text lies outside the small file system.
+    const std::string text = (dir().parent_path() / (dir().filename().string() + ".txt")).string();
+    writeFile(text, "cat\ndog\n");
+    const support::ToolRun run = runWordTool({"add", "MISC.dat", text});
+    std::filesystem::remove(text);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "hangman-words: MISC.dat: cannot write: No space left on device\n"
+              "hangman-words: no word was added to MISC.dat\n");
+    EXPECT_EQ(readFile("MISC.dat"), before);
+}
+
+// True once some program waits for a lock of the kind flock takes.
+bool someoneWaitsForAFlock() {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("-> FLOCK") != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(WordToolTest, WaitsForTheLockAndCountsTheRecordsAfresh) {
+    writeFile("MISC.dat", record("first"));
+    writeFile("t.txt", "late\nearly\n");
+    const int held = ::open("MISC.dat", O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const support::StartedTool tool = support::startWordTool({"add", "MISC.dat", "t.txt"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!someoneWaitsForAFlock() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(someoneWaitsForAFlock());
+    // Another program adds a word while the tool waits.
+    ASSERT_EQ(::pwrite(held, record("late").data(), 15, 15), 15);
+    ASSERT_EQ(::flock(held, LOCK_UN), 0);
+    ::close(held);
+
+    const support::ToolRun run = support::finish(tool);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "t.txt:1: \"late\" is in the word file already\n");
+    EXPECT_EQ(readFile("MISC.dat"), record("first") + record("late") + record("early"));
+}
+
+}  // namespace
