@@ -99,12 +99,13 @@ TEST_F(WordToolTest, AddsWhatTheGameCanPlayAndRefusesTheRestByLine) {
 }
 
 TEST_F(WordToolTest, ListsEachWordWithoutItsTrailingBlanks) {
-    writeFile("misc.dat",
-              record("cat") + record("ice cream") + record("") + "abcdefghijklmno" + "par");
+    const std::string nul(1, '\0');
+    writeFile("misc.dat", record("cat") + record("ice cream") + record("") + "abcdefghijklmno" +
+                              record("a" + nul + "b") + "par");
     // Looked up as the game looks up its files: the name in any letter case.
     const support::ToolRun run = runWordTool({"list", "MISC.dat"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "cat\nice cream\n\nabcdefghijklmno\n");
+    EXPECT_EQ(run.out, "cat\nice cream\n\nabcdefghijklmno\na" + nul + "b\n");
     EXPECT_EQ(run.err, "");
 
     const support::ToolRun missing = runWordTool({"list", "other.dat"});

@@ -1,7 +1,7 @@
 // hangman-words: lists the words of a word file, and appends the words of a text file to
 // one, refusing what the game could not play. It takes the word files as the game's word
 // list editor does: under the same lock, counting the records afresh under it, each write
-// on the disk before the tool ends.
+// on the disk before the tool ends (the files close as they go out of scope).
 
 #include <cerrno>
 #include <cstdio>
@@ -67,9 +67,10 @@ bool readText(const std::string& path, std::string& text) {
 
 int list(const std::string& path) {
     wordfile::File file = wordfile::openToRead(path);
-    const std::vector<std::string> records = wordfile::records(file);
-    wordfile::close(file);
-    for (const std::string& record : records) std::printf("%s\n", wordOfRecord(record).c_str());
+    for (const std::string& record : wordfile::records(file)) {
+        const std::string word = wordOfRecord(record) + "\n";
+        std::fwrite(word.data(), 1, word.size(), stdout);
+    }
     return std::fflush(stdout) == 0 ? 0 : kExitFailed;
 }
 
@@ -115,7 +116,6 @@ int add(const std::string& path, const std::string& textPath, bool lowerCase) {
             }
             return chosen;
         });
-        wordfile::close(file);
     } catch (const wordfile::Failure& failure) {
         report();
         failed(failure);

@@ -129,7 +129,8 @@ File regularFileOnly(int descriptor, const std::string& path) {
     File file(descriptor, path);
     struct stat info;
     if (::fstat(descriptor, &info) != 0) fail(file, Operation::Open);
-    // What the system the game was made for says of a name it cannot open as a file.
+    // Refused as a folder in its place is, with what the system the game was made for
+    // says of a name that is no file it can open.
     if (!S_ISREG(info.st_mode)) {
         throw Failure{"Path/File access error", path, "open", "not a regular file"};
     }
