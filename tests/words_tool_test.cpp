@@ -37,48 +37,47 @@ TEST_F(WordToolTest, AddsWhatTheGameCanPlayAndRefusesTheRestByLine) {
         const char* name;
         std::optional<std::string> before;  // nothing: no MISC.dat
         std::string text;
-        bool lower;
+        std::string lower;  // where --lower stands: "before" the files, "after" them, or ""
         int status;
         std::string after;
         std::string refusals;  // standard error
     };
     const std::vector<Case> cases = {
-        {"appended after the whole records, in order", record("one"), "two\nthree\n", false, 0,
+        {"appended after the whole records, in order", record("one"), "two\nthree\n", "", 0,
          record("one") + record("two") + record("three"), ""},
-        {"missing file: created", std::nullopt, "cat\n", false, 0, record("cat"), ""},
+        {"missing file: created", std::nullopt, "cat\n", "", 0, record("cat"), ""},
         {"an incomplete last record is written over, no line end at the end", record("one") + "tw",
-         "cat", false, 0, record("one") + record("cat"), ""},
+         "cat", "", 0, record("one") + record("cat"), ""},
         {"CR LF ends, empty and blank lines skipped, outer blanks dropped", "",
-         "\r\n  ice cream  \r\n\r\n   \ndog\r\n", false, 0, record("ice cream") + record("dog"),
-         ""},
+         "\r\n  ice cream  \r\n\r\n   \ndog\r\n", "", 0, record("ice cream") + record("dog"), ""},
         {"a byte-order mark is no character", "",
          "\xEF\xBB\xBF"
          "cat\n",
-         false, 0, record("cat"), ""},
-        {"15 characters fit, 16 do not", "", "abcdefghijklmnop\nabcdefghijklmno\n", false, 1,
+         "", 0, record("cat"), ""},
+        {"15 characters fit, 16 do not", "", "abcdefghijklmnop\nabcdefghijklmno\n", "", 1,
          "abcdefghijklmno",
          "t.txt:1: \"abcdefghijklmnop\" has 16 characters; a word may have 15 at most\n"},
         {"characters no key types", "",
-         "caf\xC3\xA9\ntab\there\ndel\x7F\nbad\xFF\n" + std::string("nul\0x\n", 6), false, 1, "",
+         "caf\xC3\xA9\ntab\there\ndel\x7F\nbad\xFF\n" + std::string("nul\0x\n", 6), "", 1, "",
          "t.txt:1: character 4 is \"\xC3\xA9\", which no key types\n"
          "t.txt:2: character 4 is code 9, which no key types\n"
          "t.txt:3: character 4 is code 127, which no key types\n"
          "t.txt:4: character 4 is code 255, which no key types\n"
          "t.txt:5: character 4 is code 0, which no key types\n"},
-        {"what a key types besides letters is taken", "", "o'clock t-2\n3.14!\n", false, 0,
+        {"what a key types besides letters is taken", "", "o'clock t-2\n3.14!\n", "", 0,
          record("o'clock t-2") + record("3.14!"), ""},
-        {"capitals refused", "", "Paris\nrome\n", false, 1, record("rome"),
+        {"capitals refused", "", "Paris\nrome\n", "", 1, record("rome"),
          "t.txt:1: \"Paris\" has capital letters, which never match a guess\n"},
-        {"--lower turns them into small letters", "", "Paris\nROME\n", true, 0,
+        {"--lower, after the files, turns them into small letters", "", "Paris\nROME\n", "after", 0,
          record("paris") + record("rome"), ""},
         {"duplicates of the file's words and of earlier lines", record("cat"),
-         "cat\ndog\n  dog \nPARIS\nparis\n", true, 1,
+         "cat\ndog\n  dog \nPARIS\nparis\n", "before", 1,
          record("cat") + record("dog") + record("paris"),
          "t.txt:1: \"cat\" is in the word file already\n"
          "t.txt:3: \"dog\" is on line 2 already\n"
          "t.txt:5: \"paris\" is on line 4 already\n"},
-        {"an empty text adds nothing", record("cat"), "", false, 0, record("cat"), ""},
-        {"no more than the most records", numberedRecords(32766) + "par", "a\nb\n\nc\n", false, 1,
+        {"an empty text adds nothing", record("cat"), "", "", 0, record("cat"), ""},
+        {"no more than the most records", numberedRecords(32766) + "par", "a\nb\n\nc\n", "", 1,
          numberedRecords(32766) + record("a"),
          "t.txt:2: MISC.dat is full: it holds 32767 words\n"
          "t.txt:4: MISC.dat is full: it holds 32767 words\n"},
@@ -89,8 +88,9 @@ TEST_F(WordToolTest, AddsWhatTheGameCanPlayAndRefusesTheRestByLine) {
         if (c.before) writeFile("MISC.dat", *c.before);
         writeFile("t.txt", c.text);
         std::vector<std::string> args = {"add"};
-        if (c.lower) args.push_back("--lower");
+        if (c.lower == "before") args.push_back("--lower");
         args.insert(args.end(), {"MISC.dat", "t.txt"});
+        if (c.lower == "after") args.push_back("--lower");
         const support::ToolRun run = runWordTool(args);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(readFile("MISC.dat"), c.after);

@@ -33,7 +33,8 @@ const char* const kHelp =
     "      capital letter (it never matches a guess), or a word that FILE or an\n"
     "      earlier line holds already. Every other line is added; no word FILE holds\n"
     "      is ever changed.\n"
-    "      --lower  turns capital letters into small ones instead of refusing them.\n"
+    "      --lower  turns capital letters into small ones instead of refusing them;\n"
+    "               it may also stand after FILE or TEXTFILE.\n"
     "\n"
     "Exit status: 0 when every line was added, 1 when some were refused (the others\n"
     "were added), 2 when FILE or TEXTFILE could not be read or written (then FILE is\n"
@@ -139,11 +140,20 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return 0;
     }
+    // --lower may stand anywhere after add.
+    std::vector<std::string> files;
+    bool lowerCase = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[0] == "add" && args[i] == "--lower") {
+            lowerCase = true;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
     try {
         if (args.size() == 2 && args[0] == "list") return list(args[1]);
-        if (args.size() == 3 && args[0] == "add") return add(args[1], args[2], false);
-        if (args.size() == 4 && args[0] == "add" && args[1] == "--lower") {
-            return add(args[2], args[3], true);
+        if (!args.empty() && args[0] == "add" && files.size() == 2) {
+            return add(files[0], files[1], lowerCase);
         }
     } catch (const wordfile::Failure& failure) {
         return failed(failure);
