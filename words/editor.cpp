@@ -12,9 +12,9 @@ namespace {
 
 const char* const kMiscFile = "MISC.dat";
 
-// Writes the record after the last whole record of the file, on the disk before it
-// returns. Nothing is written when the file already holds the most records allowed; the
-// number it holds then, nothing otherwise.
+// Appends the record after the last whole record of the file, on the disk before it
+// returns, unless the file already holds the most records allowed: then it writes nothing
+// and returns how many the file holds.
 std::optional<long long> appendRecord(wordfile::File& file, const std::string& record) {
     std::optional<long long> heldWhenFull;
     wordfile::append(file, [&](long long records) {
