@@ -1,8 +1,9 @@
 """Which folder of the program may include which: arrows point down only.
 
 shell -> game -> figure, words -> shell/draw.h -> console; the tests of a folder see what the
-folder sees, and the tests' support the console alone. SDL is seen only by the window
-backend, emscripten only by the browser backend. Usage: include_rules.py SOURCE_ROOT
+folder sees, and the tests' support the console alone; the icon tool in desktop/ sees the
+figure and the console. SDL is seen only by the window backend, emscripten only by the
+browser backend. Usage: include_rules.py SOURCE_ROOT
 """
 
 import pathlib
@@ -20,6 +21,8 @@ ALLOWED = {
     "figure": {"console", "figure", "shell/draw.h"},
     "game": {"console", "game", "figure", "words", "shell/draw.h"},
     "shell": {"console", "shell", "game", "figure", "words"},
+    # The icon tool draws with the figure's routines on the tests' console.
+    "desktop": {"console", "figure"},
 }
 # shell/draw.* is shared by everything below the shell, so it sees the console alone.
 SHELL_DRAW_ALLOWED = {"console", "shell/draw.h"}
@@ -34,7 +37,7 @@ PLATFORMS = {
 
 
 def sources():
-    for folder in ["console", "words", "figure", "game", "shell", "tests", "web"]:
+    for folder in ["console", "words", "figure", "game", "shell", "desktop", "tests", "web"]:
         for path in sorted((ROOT / folder).rglob("*")):
             if path.suffix in {".h", ".cpp", ".inc"}:
                 yield path.relative_to(ROOT).as_posix()

@@ -287,7 +287,11 @@ class Game:
         self.xvfb = Xvfb()
         self.env = dict(os.environ, DISPLAY=self.xvfb.display, SDL_AUDIODRIVER="dummy")
         self.env.pop("SDL_VIDEODRIVER", None)
-        self.env.update(env or {})
+        for name, value in (env or {}).items():  # None takes a variable away
+            if value is None:
+                self.env.pop(name, None)
+            else:
+                self.env[name] = value
 
     # -- the program ----------------------------------------------------------------------
 
