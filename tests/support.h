@@ -30,18 +30,25 @@ class InScratchDir : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the working directory a small file system of its own, a tmpfs with the given
-    // options (size=4k: one page of data; nr_inodes=1: no room for a new file). Mounting
-    // needs root, as in CI; elsewhere the test fails.
-    void mountSmallFileSystem(const char* options);
-
     const std::filesystem::path& dir() const { return dir_; }
 
   private:
     std::filesystem::path home_;
     std::filesystem::path dir_;
-    bool mounted_ = false;
 };
+
+// Makes the working directory a small file system of its own, a tmpfs with the given
+// options (size=4k: one page of data; nr_inodes=1: no room for a new file), in a mount
+// namespace of this process alone, so that the mount ends with it: call it in a child (a
+// death test), which checks what happens there. Root mounts as it is; an ordinary user
+// gains the right to mount in a user namespace of its own, as `unshare -rm` does. Exits
+// with status 97 when neither is allowed.
+void mountSmallFileSystem(const char* options);
+// Whether mountSmallFileSystem works here, tried in a child process; a test that needs it
+// skips with kNoSmallFileSystem when it does not.
+bool canMountSmallFileSystem();
+inline constexpr const char* kNoSmallFileSystem =
+    "mounting a tmpfs needs root or a user namespace, and neither is allowed here";
 
 // The 15-byte record of a word: the word, blanks after it.
 std::string record(const std::string& word);

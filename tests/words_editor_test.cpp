@@ -193,12 +193,12 @@ TEST_F(EditorTest, TwoCopiesAddingAtOnceLoseNoWord) {
     EXPECT_EQ(next[1], perCopy + 1);
 }
 
-// The editor, run in a child process, ends through the fatal error report with `message`
-// on the screen and on standard error.
-void expectEditorFails(const std::string& keys, const std::string& message, bool asOrdinaryUser) {
+// The editor, run in a child process as an ordinary user, ends through the fatal error
+// report with `message` on the screen and on standard error.
+void expectEditorFailsForOrdinaryUser(const std::string& keys, const std::string& message) {
     EXPECT_EXIT(
         {
-            if (asOrdinaryUser) support::becomeOrdinaryUser();
+            support::becomeOrdinaryUser();
             const int status = edit(keys);
             std::_Exit(support::onScreen(message) ? status : 98);
         },
@@ -209,20 +209,28 @@ TEST_F(EditorTest, ReadOnlyFileIsPathFileAccessErrorWithEveryRecordIntact) {
     const std::string before = record("one") + record("two");
     writeFile("MISC.dat", before);
     ::chmod("MISC.dat", 0444);
-    expectEditorFails("cat\rN\r", "Path/File access error", true);
+    expectEditorFailsForOrdinaryUser("cat\rN\r", "Path/File access error");
     EXPECT_EQ(readFile("MISC.dat"), before);
 }
 
 TEST_F(EditorTest, FullDiskIsDiskFullWithEveryEarlierRecordIntact) {
-    // One page of room: the first word typed still fits, the second does not.
-    mountSmallFileSystem("size=4k");
+    if (!support::canMountSmallFileSystem()) GTEST_SKIP() << support::kNoSmallFileSystem;
     const std::string before = numberedRecords(272);
-    writeFile("MISC.dat", before);
-    expectEditorFails("fits\ry\rtoo much\rN\r", "Disk full", false);
-    // The second word's first byte fitted, the rest did not: no part of it stays.
-    const std::string after = readFile("MISC.dat");
-    EXPECT_EQ(after.size(), before.size() + 15);
-    EXPECT_EQ(after, before + record("fits"));
+    // The small file system ends with the child process, so the child checks the file.
+    EXPECT_EXIT(
+        {
+            // One page of room: the first word typed still fits, the second does not.
+            support::mountSmallFileSystem("size=4k");
+            writeFile("MISC.dat", before);
+            const int status = edit("fits\ry\rtoo much\rN\r");
+            // The second word's first byte fitted, the rest did not: no part of it stays.
+            const std::string after = readFile("MISC.dat");
+            EXPECT_EQ(after.size(), before.size() + 15);
+            EXPECT_EQ(after, before + record("fits"));
+            const bool shown = support::onScreen("Disk full");
+            std::_Exit(shown && !::testing::Test::HasFailure() ? status : 98);
+        },
+        ::testing::ExitedWithCode(kExitFatal), "Disk full");
 }
 
 // The descriptors the process has open.

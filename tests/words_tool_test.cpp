@@ -157,20 +157,27 @@ TEST_F(WordToolTest, FileItCannotWriteIsLeftAsItWas) {
 }
 
 TEST_F(WordToolTest, FullDiskLeavesNoPartOfTheWords) {
-    // One page of room: 4,080 bytes in the file, and the two words cross the page's end.
-    mountSmallFileSystem("size=4k");
+    if (!support::canMountSmallFileSystem()) GTEST_SKIP() << support::kNoSmallFileSystem;
     const std::string before = numberedRecords(272);
-    writeFile("MISC.dat", before);
     // The text lies outside the small file system.
     const std::string text = (dir().parent_path() / (dir().filename().string() + ".txt")).string();
     writeFile(text, "cat\ndog\n");
-    const support::ToolRun run = runWordTool({"add", "MISC.dat", text});
+    // The small file system ends with the child process, so the child checks the file.
+    EXPECT_EXIT(
+        {
+            // One page of room: 4,080 bytes in the file, and the two words cross the page's end.
+            support::mountSmallFileSystem("size=4k");
+            writeFile("MISC.dat", before);
+            const support::ToolRun run = runWordTool({"add", "MISC.dat", text});
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err,
+                      "hangman-words: MISC.dat: cannot write: No space left on device\n"
+                      "hangman-words: no word was added to MISC.dat\n");
+            EXPECT_EQ(readFile("MISC.dat"), before);
+            std::_Exit(::testing::Test::HasFailure() ? 98 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
     std::filesystem::remove(text);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err,
-              "hangman-words: MISC.dat: cannot write: No space left on device\n"
-              "hangman-words: no word was added to MISC.dat\n");
-    EXPECT_EQ(readFile("MISC.dat"), before);
 }
 
 // True once some program waits for a lock of the kind flock takes.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -171,10 +172,13 @@ TEST_F(WordFileTest, ReadOnlyFileIsRead) {
     EXPECT_EQ(readFile("Word.dat"), record("lemon"));
 }
 
-// The message on the screen, the report on standard error and the fatal exit status.
-void expectFatal(const std::string& message) {
+// The message on the screen, the report on standard error and the fatal exit status, from
+// a child process that runs `before` first.
+void expectFatal(
+    const std::string& message, const std::function<void()>& before = [] {}) {
     EXPECT_EXIT(
         {
+            before();
             headless::start();
             const int status = headless::run([] { pickRandomWord("Word.dat"); });
             std::_Exit(support::onScreen(message) ? status : 98);
@@ -188,8 +192,8 @@ TEST_F(WordFileTest, WorkingDirectoryGoneIsPathNotFound) {
 }
 
 TEST_F(WordFileTest, NoRoomForANewFileIsTooManyFiles) {
-    mountSmallFileSystem("size=4k,nr_inodes=1");
-    expectFatal("Too many files");
+    if (!support::canMountSmallFileSystem()) GTEST_SKIP() << support::kNoSmallFileSystem;
+    expectFatal("Too many files", [] { support::mountSmallFileSystem("size=4k,nr_inodes=1"); });
 }
 
 TEST_F(WordFileTest, DirectoryInPlaceOfTheFileIsPathFileAccessError) {
