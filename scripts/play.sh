@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game in play/, which holds the supplied
-# word files and keeps MISC.dat (the words added with menu choice F) across clean builds.
+# Installs what the game is missing, builds it alone in build-play/, and starts it in play/,
+# which keeps MISC.dat (the words added with menu choice F) and every file the player
+# changed: the supplied word files and README.TXT are put there only when missing.
 set -euo pipefail
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: neither DISPLAY nor WAYLAND_DISPLAY is set. The game opens a window," >&2
+    echo "so start it from a terminal of your desktop session." >&2
+    exit 1
+fi
 source "$(dirname "$0")/setup.sh"
-install_missing "${BUILD_PACKAGES[@]}"
-build_in build
+build_game
 mkdir -p play
-cp data/Word.dat data/ADVWORD.DAT play/
+for name in Word.dat ADVWORD.DAT README.TXT; do
+    [ -e "play/$name" ] || [ -L "play/$name" ] || cp "data/$name" "play/$name"
+done
 cd play
-exec ../build/hangman
+exec ../build-play/hangman

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs whatever the build is missing from Debian's packages (through sudo when not
-# root) and builds the game in build/. Sourced by play.sh and test.sh for its functions.
+# Installs whatever the game's build is missing from Debian's packages (through sudo when
+# not root) and builds the game alone in build-play/. Sourced by play.sh and test.sh for
+# its functions.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev)
+# What the game needs to build; the tests need more (test.sh).
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
 
 # Installs those of the named packages that are not installed yet.
 install_missing() {
@@ -15,7 +17,16 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "These Debian packages are missing: ${missing[*]}" >&2
+            echo "Installing them needs root, and sudo is not installed. Either run this" >&2
+            echo "command as root, or install sudo as root (apt-get install sudo), add" >&2
+            echo "yourself to the group sudo (adduser $(id -un) sudo), log in again and rerun it." >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
     echo "Installing ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
@@ -30,7 +41,12 @@ build_in() {
     cmake --build "$dir" -j"$(nproc)"
 }
 
-if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+# The game alone, without the tests and benchmarks, as play.sh runs it.
+build_game() {
     install_missing "${BUILD_PACKAGES[@]}"
-    build_in build
+    build_in build-play -DHANGMAN_TESTS=OFF
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    build_game
 fi
