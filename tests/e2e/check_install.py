@@ -81,12 +81,13 @@ def check_launcher_cases(launcher, supplied, work):
     os.mkdir(cwd)
     base = {"PATH": os.environ["PATH"], "SDL_AUDIODRIVER": "dummy"}
 
-    # An XDG_DATA_HOME that is relative is ignored, as the XDG specification says.
-    home = os.path.join(work, "relative home")
-    done = launch_without_display(launcher, cwd, dict(base, HOME=home, XDG_DATA_HOME="data"))
-    check(os.path.exists(os.path.join(home, ".local", "share", "hangman", "Word.dat")),
-          f"a relative XDG_DATA_HOME falls back to ~/.local/share: {done.stderr}")  # fmt: skip
-    check(os.listdir(cwd) == [], "nothing is made in the working directory")
+    # An XDG_DATA_HOME that is empty or relative is ignored, as the XDG specification says.
+    for value in ("", "data"):
+        home = os.path.join(work, f"home {value!r}")
+        done = launch_without_display(launcher, cwd, dict(base, HOME=home, XDG_DATA_HOME=value))
+        check(os.path.exists(os.path.join(home, ".local", "share", "hangman", "Word.dat")),
+              f"XDG_DATA_HOME={value!r} falls back to ~/.local/share: {done.stderr}")  # fmt: skip
+        check(os.listdir(cwd) == [], "nothing is made in the working directory")
 
     # An absolute one is used, spaces and all.
     data_home = os.path.join(work, "my data")
