@@ -26,7 +26,7 @@ package_faults() {
     dpkg-deb --field "$deb" Depends | grep -q 'libsdl2' || echo "it does not depend on SDL2"
     [ -n "$(dpkg-deb --field "$deb" Maintainer)" ] || echo "it names no maintainer"
     contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
-    for path in bin/hangman libexec/hangman/hangman share/hangman/Word.dat \
+    for path in bin/hangman bin/hangman-words libexec/hangman/hangman share/hangman/Word.dat \
         share/hangman/ADVWORD.DAT share/hangman/README.TXT 'share/applications/.*\.desktop' \
         'share/metainfo/.*\.metainfo\.xml'; do
         grep -qx "\./usr/$path" <<<"$contents" || echo "it holds no /usr/$path"

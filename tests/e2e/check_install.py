@@ -1,7 +1,8 @@
 """The game installed as a desktop game: `cmake --install` into a fresh prefix gives a menu
 entry and metainfo that validate and an icon at every size; the installed command plays in
 the player's own folder under the XDG data home, seeds it with the supplied files only where
-they are missing, and starts from anywhere with a fresh HOME. Usage: check_install.py BUILD_DIR
+they are missing, and starts from anywhere with a fresh HOME; the word tool lies beside it.
+Usage: check_install.py BUILD_DIR
 """
 
 import configparser
@@ -163,5 +164,12 @@ with tempfile.TemporaryDirectory(prefix="hangman-install-") as work:
         check(screen.text(8, 34, 7) == "Won: 1 ", "won with the player's own word")
         check(read(os.path.join(play, "MISC.dat")) == harness.records("kiwi"), "MISC.dat kept")
         check(read(os.path.join(play, "Word.dat")) == harness.records("banana"), "Word.dat kept")
+
+        # The word tool is installed beside the game and reads the player's list.
+        listed = subprocess.run([os.path.join(prefix, "bin", "hangman-words"), "list",
+                                 os.path.join(play, "MISC.dat")],
+                                capture_output=True, text=True, timeout=60)  # fmt: skip
+        check(listed.returncode == 0 and listed.stdout == "kiwi\n",
+              f"hangman-words lists {listed.stdout!r}: {listed.stderr}")  # fmt: skip
 
     harness.run(test, files={}, env=env, binary=launcher)
