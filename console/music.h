@@ -46,16 +46,19 @@ struct ScheduledTone {
     double endSample;
 };
 
-// What the wave carries from one block to the next, so that its phase never jumps.
+// What the wave carries from one block to the next, so that its phase never jumps, with one
+// period of the wave at its frequency (built when a tone of a new frequency starts).
 struct Voice {
     double phase = 0;
     double amplitude = 0;
     double frequency = 0;
+    std::vector<float> period;
 };
 
 // Fills out[0, count) with the samples firstSample, firstSample + 1, ... of the tones (in
-// order, not overlapping): a band-limited square wave whose amplitude ramps over about 2 ms
-// at the start and end of each tone. Tones at or above half the rate stay silent.
+// order, not overlapping): a square wave made of its harmonics below half the rate alone,
+// whose amplitude ramps over about 2 ms at the start and end of each tone. Tones at or above
+// half the rate stay silent.
 void synthesize(float* out, int count, double firstSample, const std::deque<ScheduledTone>& tones,
                 int rate, Voice& voice);
 

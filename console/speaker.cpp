@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cmath>
 #include <mutex>
+#include <numbers>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/console.h"
@@ -151,18 +153,44 @@ ParsedMusic parseMusic(const std::string& music, const MusicState& state) {
 
 namespace {
 
-// The correction that takes the corner off a step of the naive square wave, t the phase
-// since the step and dt the phase advance of one sample (PolyBLEP).
-double stepCorrection(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1;
+// Points of the wave's period for each sample it advances: few enough to build the period
+// quickly when a tone starts, many enough that reading between points adds no audible error.
+constexpr double kPointsPerStep = 16;
+
+// Builds one period of a square wave of `frequency` from its odd harmonics below half the
+// rate, so that none folds back, scaled to a peak of 1, with the first point again at the end.
+void buildPeriod(std::vector<float>& period, double frequency, int rate) {
+    const int quarter = static_cast<int>(std::ceil(kPointsPerStep * rate / (4 * frequency)));
+    const int points = 4 * quarter;
+    period.assign(points + 1, 0.0f);
+    // The first quarter is worked out; the rest mirrors it: a square wave rises as it falls
+    // about a quarter period and is the negative of itself half a period on.
+    double peak = 0;
+    for (int i = 1; i <= quarter; ++i) {
+        const double angle = 2 * std::numbers::pi * i / points;
+        // sin((k + 2)x) = 2 cos(2x) sin(kx) - sin((k - 2)x)
+        const double twiceCos = 2 * std::cos(2 * angle);
+        double sine = std::sin(angle), before = -sine, sum = 0;
+        for (int k = 1; k * frequency < rate / 2.0; k += 2) {
+            sum += sine / k;
+            const double next = twiceCos * sine - before;
+            before = sine;
+            sine = next;
+        }
+        period[i] = static_cast<float>(sum);
+        peak = std::max(peak, std::abs(sum));
     }
-    if (t > 1 - dt) {
-        t = (t - 1) / dt;
-        return t * t + t + t + 1;
-    }
-    return 0;
+    for (int i = 1; i <= quarter; ++i) period[i] = static_cast<float>(period[i] / peak);
+    for (int i = quarter + 1; i <= 2 * quarter; ++i) period[i] = period[2 * quarter - i];
+    for (int i = 2 * quarter + 1; i <= points; ++i) period[i] = -period[i - 2 * quarter];
+}
+
+// The wave at `phase` (0 to 1) of its period, read between the period's points.
+double waveAt(const std::vector<float>& period, double phase) {
+    const int points = static_cast<int>(period.size()) - 1;
+    const double at = phase * points;
+    const int index = std::min(static_cast<int>(at), points - 1);
+    return period[index] + (period[index + 1] - period[index]) * (at - index);
 }
 
 }  // namespace
@@ -178,7 +206,10 @@ void synthesize(float* out, int count, double firstSample, const std::deque<Sche
         if (current < tones.size() && tones[current].startSample <= sample) {
             double frequency = tones[current].frequency;
             if (frequency > 0 && frequency < rate / 2.0) {
-                voice.frequency = frequency;
+                if (frequency != voice.frequency || voice.period.empty()) {
+                    voice.frequency = frequency;
+                    buildPeriod(voice.period, frequency, rate);
+                }
                 target = kVolume;
             }
         }
@@ -188,12 +219,8 @@ void synthesize(float* out, int count, double firstSample, const std::deque<Sche
             out[i] = 0;
             continue;
         }
-        double dt = voice.frequency / rate;
-        double wave = voice.phase < 0.5 ? 1.0 : -1.0;
-        wave += stepCorrection(voice.phase, dt);
-        wave -= stepCorrection(std::fmod(voice.phase + 0.5, 1.0), dt);
-        out[i] = static_cast<float>(voice.amplitude * std::clamp(wave, -1.0, 1.0));
-        voice.phase += dt;
+        out[i] = static_cast<float>(voice.amplitude * waveAt(voice.period, voice.phase));
+        voice.phase += voice.frequency / rate;
         voice.phase -= std::floor(voice.phase);
     }
 }

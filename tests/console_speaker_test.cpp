@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <deque>
 #include <numbers>
 #include <numeric>
@@ -364,31 +365,47 @@ TEST(SpeakerWave, TonesRampInAndOutWithoutClicks) {
     const auto wave = render({{440, start, end}, {0, end, 9600}}, 0, 9600, voice);
     EXPECT_EQ(wave[start - 1], 0);
     EXPECT_LT(std::abs(wave[start]), console::kVolume * 0.05) << "the first sample of a tone";
-    EXPECT_GT(std::abs(wave[end - 1]), console::kVolume * 0.9) << "full until its end";
+    // The flat of a band-limited square wave ripples a little below its peak.
+    EXPECT_GT(std::abs(wave[end - 1]), console::kVolume * 0.75) << "full until its end";
     const int threeMs = kRate * 3 / 1000;
     for (int i = end + threeMs; i < 9600; ++i) ASSERT_EQ(wave[i], 0) << "sample " << i;
 }
 
-// The strength of one frequency in a wave, relative to the wave's full scale.
-double strengthAt(const std::vector<float>& wave, double hz) {
-    double re = 0, im = 0;
-    for (std::size_t i = 0; i < wave.size(); ++i) {
-        const double angle = 2 * std::numbers::pi * hz * i / kRate;
-        re += wave[i] * std::cos(angle);
-        im += wave[i] * std::sin(angle);
-    }
-    return 2 * std::hypot(re, im) / wave.size() / console::kVolume;
+// Takes out of `rest` its part at one frequency and returns that part's strength relative
+// to the wave's full scale. Over a whole number of periods of every frequency taken out, the
+// parts are independent of one another, so each one is found by itself.
+double takeOut(std::vector<double>& rest, double hz) {
+    std::complex<double> sum = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        sum += rest[i] * std::polar(1.0, -2 * std::numbers::pi * hz * i / kRate);
+    const std::complex<double> part = 2.0 * sum / double(rest.size());
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        rest[i] -= (part * std::polar(1.0, 2 * std::numbers::pi * hz * i / kRate)).real();
+    return std::abs(part) / console::kVolume;
 }
 
-TEST(SpeakerWave, HighTonesAliasLittle) {
-    // 7600 Hz at 48000 Hz: the 7th harmonic (53200 Hz) folds back to 5200 Hz, the 5th
-    // (38000 Hz) to 10000 Hz. A naive square wave has them at 1/7 and 1/5 of the tone.
-    console::Voice voice;
-    const auto wave = render({{7600, 0, 2.0 * kRate}}, 0, kRate, voice);
-    const double tone = strengthAt(wave, 7600);
-    EXPECT_GT(tone, 1.0);
-    EXPECT_LT(strengthAt(wave, 5200), tone / 200);
-    EXPECT_LT(strengthAt(wave, 10000), tone / 40);
+TEST(SpeakerWave, ToneHasTheHarmonicsOfASquareWaveBelowHalfTheRateAndNothingElse) {
+    // A naive square wave of 7600 Hz at 48000 Hz folds its 5th harmonic (38000 Hz) back to
+    // 10000 Hz and its 7th (53200 Hz) to 5200 Hz, at 1/5 and 1/7 of the tone: what is left
+    // of the wave once its harmonics are taken out is what folded back.
+    for (double hz : {7600.0, 5000.0, 3040.0, 1520.0, 560.0, 110.0, 70.0}) {
+        console::Voice voice;
+        const auto wave = render({{hz, 0, 2.0 * kRate}}, 0, kRate, voice);
+        // 0.1 s of the steady tone: a whole number of periods of each of these tones.
+        std::vector<double> rest(wave.begin() + kRate / 2, wave.begin() + kRate * 6 / 10);
+        double energy = 0;
+        for (double sample : rest) energy += sample * sample;
+        const double fundamental = takeOut(rest, hz);
+        for (int k = 2; k * hz < kRate / 2.0; ++k) {
+            // Odd harmonics at 1/k of the tone (the wave keeps its edges), no even ones.
+            const double expected = k % 2 ? fundamental / k : 0;
+            ASSERT_NEAR(takeOut(rest, k * hz), expected, fundamental * 0.01)
+                << hz << " Hz, harmonic " << k;
+        }
+        double folded = 0;
+        for (double sample : rest) folded += sample * sample;
+        EXPECT_LT(10 * std::log10(folded / energy), -55) << hz << " Hz";
+    }
 }
 
 }  // namespace
