@@ -46,6 +46,9 @@ struct PixelArea {
     }
 };
 
+// What audioRate() gives while the sound device is still being opened.
+inline constexpr int kAudioOpening = -1;
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -63,8 +66,9 @@ class Backend {
     // True when no key will ever come again (the headless script ran out): a wait for a key
     // then ends the program instead of waiting for ever.
     virtual bool inputExhausted() { return false; }
-    // Samples a second of the open sound device, or 0 when sound is silent. With a device the
-    // speaker's queue advances on the samples the device has played.
+    // Samples a second of the open sound device, 0 when sound is silent, or kAudioOpening
+    // while the device is still being opened beside the program. With a device the speaker's
+    // queue advances on the samples the device has played.
     virtual int audioRate() { return 0; }
     // Told of every entry the speaker queues: a tone of frequencyHz, or a silence (0), from
     // startSeconds on the speaker's clock for `seconds`. Only the tests' console keeps them.

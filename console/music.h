@@ -64,6 +64,14 @@ void synthesize(float* out, int count, double firstSample, const std::deque<Sche
 
 // The sound device's callback: the next `count` samples of the queue, at the rate that
 // backend().audioRate() gives. The samples handed out here are the clock the queue runs on.
-void renderSpeaker(float* out, int count);
+// True when the queue has run out and the wave has died away: the device may rest, its
+// clock standing still, until backend().soundQueued tells of a new entry. The device's
+// owner rests it outside the callback, on the program's thread.
+bool renderSpeaker(float* out, int count);
+
+// Whether the sound device has anything to play: entries in the queue, or a wave dying away.
+// First moves the entries queued while the device was being opened onto its clock, if it
+// has opened since. Called on the program's thread with the device's callback held off.
+bool soundWanted();
 
 }  // namespace console

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <vector>
@@ -236,6 +237,14 @@ constexpr double kClockSlack = 1e-9;
 // The shortest wait for a device that hands out its samples a buffer at a time.
 constexpr double kDeviceWait = 0.002;
 
+// Which clock the queue runs on.
+enum class Clock {
+    Unknown,  // not asked since the last reset
+    Opening,  // a sound device is being opened: the entries wait for it, none plays
+    Device,   // the samples the device has played
+    Silent,   // the console's clock, at a nominal rate
+};
+
 // The queue and the clock it runs on. Entries stay in the queue until they have finished:
 // those that have started sound, the rest wait.
 struct Speaker {
@@ -243,8 +252,7 @@ struct Speaker {
     MusicState music;
     std::deque<ScheduledTone> queue;
     double scheduleEnd = 0;  // in samples: where the entry after the last one starts
-    bool clockKnown = false;
-    bool device = false;
+    Clock clock = Clock::Unknown;
     int rate = kNominalRate;
     double devicePosition = 0;  // samples the device has played since it opened
     Voice voice;
@@ -255,59 +263,98 @@ Speaker& speaker() {
     return instance;
 }
 
+// Moves the entries queued while the device was being opened (placed as if on the silent
+// clock) onto the device's clock: they start where it stands, at its rate. Lock held.
+void startOnDevice(Speaker& s, int rate) {
+    const double origin = s.queue.empty() ? s.scheduleEnd : s.queue.front().startSample;
+    const double scale = static_cast<double>(rate) / s.rate;
+    auto place = [&](double sample) { return s.devicePosition + (sample - origin) * scale; };
+    for (ScheduledTone& tone : s.queue) {
+        tone.startSample = place(tone.startSample);
+        tone.endSample = place(tone.endSample);
+    }
+    s.scheduleEnd = place(s.scheduleEnd);
+    s.rate = rate;
+}
+
 // The clock is chosen on first use after a reset: the device's samples if one plays,
-// otherwise the console's clock at a nominal rate. The backend is asked outside the lock,
-// since a window may open its sound device then.
+// otherwise the console's clock at a nominal rate; while a device is being opened, the
+// choice waits for it. The backend is asked outside the lock, since a window takes its
+// sound device then.
 void knowClock() {
     Speaker& s = speaker();
     {
         std::lock_guard lock(s.mutex);
-        if (s.clockKnown) return;
+        if (s.clock == Clock::Device || s.clock == Clock::Silent) return;
     }
     const int rate = backend().audioRate();
     std::lock_guard lock(s.mutex);
-    s.device = rate > 0;
-    s.rate = s.device ? rate : kNominalRate;
-    s.clockKnown = true;
+    if (rate == kAudioOpening) {
+        if (s.clock == Clock::Unknown) s.rate = kNominalRate;
+        s.clock = Clock::Opening;
+    } else if (rate > 0) {
+        startOnDevice(s, rate);
+        s.clock = Clock::Device;
+    } else {
+        s.rate = kNominalRate;
+        s.clock = Clock::Silent;
+    }
 }
 
-// Seconds on the speaker's clock. Called with the lock held.
+// Seconds on the speaker's clock (on the silent clock while a device is being opened).
+// Called with the lock held.
 double clockSeconds(const Speaker& s) {
-    return s.device ? s.devicePosition / s.rate : backend().now();
+    return s.clock == Clock::Device ? s.devicePosition / s.rate : backend().now();
 }
 
 // The time up to which entries count as started or finished: the clock, give or take the
-// rounding of a silent clock that was asked to stop at a deadline.
+// rounding of a silent clock that was asked to stop at a deadline; none has started while
+// a device is being opened.
 double reachedSeconds(const Speaker& s) {
-    return clockSeconds(s) + (s.device ? 0 : kClockSlack);
+    switch (s.clock) {
+        case Clock::Device:
+            return clockSeconds(s);
+        case Clock::Opening:
+            return -std::numeric_limits<double>::infinity();
+        default:
+            return clockSeconds(s) + kClockSlack;
+    }
 }
 
 void dropFinished(Speaker& s, double seconds) {
     while (!s.queue.empty() && s.queue.front().endSample / s.rate <= seconds) s.queue.pop_front();
 }
 
-// Waits until the speaker's clock reaches `seconds`, the picture shown and keys collected.
-void waitForClock(double seconds) {
+// Waits once towards the moment the speaker's clock reaches `sample`, the picture shown and
+// keys collected. The callers look again afterwards: a key may end the wait early, and the
+// clock changes when a device that was being opened comes up.
+void waitTowards(double sample) {
     Speaker& s = speaker();
-    for (;;) {
-        double behind;
-        bool device;
-        {
-            std::lock_guard lock(s.mutex);
-            behind = seconds - reachedSeconds(s);
-            device = s.device;
+    double deadline;
+    {
+        std::lock_guard lock(s.mutex);
+        const double now = backend().now();
+        switch (s.clock) {
+            case Clock::Device:
+                deadline = now + std::max(sample / s.rate - clockSeconds(s), kDeviceWait);
+                break;
+            case Clock::Opening:
+                deadline = now + kDeviceWait;
+                break;
+            default:
+                deadline = sample / s.rate;
         }
-        if (behind <= 0) return;
-        refresh();
-        backend().waitInput(device ? backend().now() + std::max(behind, kDeviceWait) : seconds);
     }
+    refresh();
+    backend().waitInput(deadline);
 }
 
 // Appends one entry, first waiting while the queue holds its full number of waiting ones.
 void enqueue(const ToneEntry& entry) {
-    knowClock();
     Speaker& s = speaker();
+    double startSeconds;
     for (;;) {
+        knowClock();
         double firstWaiting;
         {
             std::lock_guard lock(s.mutex);
@@ -321,25 +368,30 @@ void enqueue(const ToneEntry& entry) {
                                                : s.scheduleEnd;
                 s.scheduleEnd = start + entry.seconds * s.rate;
                 s.queue.push_back({entry.frequency, start, s.scheduleEnd});
-                backend().soundQueued(static_cast<int>(std::lround(entry.frequency)),
-                                      start / s.rate, entry.seconds);
-                return;
+                startSeconds = start / s.rate;
+                break;
             }
-            firstWaiting = waiting->startSample / s.rate;
+            firstWaiting = waiting->startSample;
         }
-        waitForClock(firstWaiting);
+        waitTowards(firstWaiting);
     }
+    // Outside the lock: a window wakes its resting sound device here.
+    backend().soundQueued(static_cast<int>(std::lround(entry.frequency)), startSeconds,
+                          entry.seconds);
 }
 
 void waitForSilence() {
-    knowClock();
-    double end;
-    {
-        Speaker& s = speaker();
-        std::lock_guard lock(s.mutex);
-        end = s.scheduleEnd / s.rate;
+    Speaker& s = speaker();
+    for (;;) {
+        knowClock();
+        double end;
+        {
+            std::lock_guard lock(s.mutex);
+            end = s.scheduleEnd;
+            if (end / s.rate <= reachedSeconds(s)) return;
+        }
+        waitTowards(end);
     }
-    waitForClock(end);
 }
 
 bool background() {
@@ -349,16 +401,20 @@ bool background() {
 
 }  // namespace
 
-void renderSpeaker(float* out, int count) {
+bool renderSpeaker(float* out, int count) {
     Speaker& s = speaker();
     std::lock_guard lock(s.mutex);
-    if (s.clockKnown && s.device) {
-        synthesize(out, count, s.devicePosition, s.queue, s.rate, s.voice);
-    } else {
-        std::fill(out, out + count, 0.0f);
-    }
+    synthesize(out, count, s.devicePosition, s.queue, s.rate, s.voice);
     s.devicePosition += count;
-    if (s.clockKnown && s.device) dropFinished(s, s.devicePosition / s.rate);
+    dropFinished(s, s.devicePosition / s.rate);
+    return s.queue.empty() && s.voice.amplitude <= 0;
+}
+
+bool soundWanted() {
+    knowClock();
+    Speaker& s = speaker();
+    std::lock_guard lock(s.mutex);
+    return !s.queue.empty() || s.voice.amplitude > 0;
 }
 
 void resetSpeaker() {
@@ -367,7 +423,8 @@ void resetSpeaker() {
     s.music = MusicState{};
     s.queue.clear();
     s.scheduleEnd = 0;
-    s.clockKnown = false;
+    s.clock = Clock::Unknown;
+    s.voice = Voice{};
 }
 
 }  // namespace console

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,7 @@ class WindowBackend : public console::Backend {
             console::kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_ == nullptr) return noDisplay(SDL_GetError());
         fitToDesktop();
+        soundEvent_ = SDL_RegisterEvents(1);
         // The window's pixels are ready before it shows, so the first picture goes straight up.
         takeSurface();
         start_ = SDL_GetPerformanceCounter();
@@ -173,9 +175,7 @@ class WindowBackend : public console::Backend {
 
     // Closes the sound device, then the window and SDL.
     void close() {
-        if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-        audio_ = 0;
-        audioRate_ = 0;
+        closeSound();
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         window_ = nullptr;
         surface_ = nullptr;
@@ -213,15 +213,29 @@ class WindowBackend : public console::Backend {
         }
     }
 
-    // The sound device opens when the speaker first asks for it, after the picture drawn so
-    // far is shown: the first frame never waits for the sound system.
+    // The sound device opens on a thread of its own when the speaker first asks for it, while
+    // the program goes on drawing: no picture waits for the sound system.
     int audioRate() override {
-        if (!soundTried_) {
-            soundTried_ = true;
-            console::refresh();
-            openSound();
+        if (sound_ == Sound::Untried) {
+            sound_ = Sound::Opening;
+            // An SDL thread, so that SDL frees what it keeps for the thread when it ends.
+            opener_ = SDL_CreateThread(
+                [](void* window) {
+                    static_cast<WindowBackend*>(window)->openSound();
+                    return 0;
+                },
+                "sound opener", this);
+            if (opener_ == nullptr) openSound();
         }
-        return audioRate_;
+        takeOpenedSound();
+        return sound_ == Sound::Opening ? console::kAudioOpening : audioRate_;
+    }
+
+    // A new entry wakes a resting device; its first sample is the entry's first.
+    void soundQueued(int /*frequencyHz*/, double /*startSeconds*/, double /*seconds*/) override {
+        if (!resting_) return;
+        resting_ = false;
+        SDL_UnlockAudioDevice(audio_);
     }
 
   private:
@@ -362,37 +376,115 @@ class WindowBackend : public console::Backend {
         if (failed != 0) surface_ = nullptr;
     }
 
-    // Opens the sound device for the speaker; with none (or only SDL's silent stand-ins) the
-    // program runs silent, and says nothing about it.
+    // On the opener's thread: opens the sound device for the speaker, paused. With none (or
+    // only SDL's silent stand-ins) the audio subsystem closes again and the program runs
+    // silent, and says nothing about it. Wakes the program's thread when done.
     void openSound() {
-        QuietStandardError quiet;
-        SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_LOG_PRIORITY_CRITICAL);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        {
+            QuietStandardError quiet;
+            SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_LOG_PRIORITY_CRITICAL);
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+                openedDevice_ = openDevice();
+                if (openedDevice_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
+        opened_ = true;
+        wakeProgram();
+    }
+
+    SDL_AudioDeviceID openDevice() {
         const char* driver = SDL_GetCurrentAudioDriver();
         if (driver == nullptr || std::strcmp(driver, "dummy") == 0 ||
             std::strcmp(driver, "disk") == 0) {
-            return;
+            return 0;
         }
         SDL_AudioSpec wanted{};
         wanted.freq = kWantedRate;
         wanted.format = AUDIO_F32SYS;
         wanted.channels = 1;
         wanted.samples = kBufferSamples;
-        wanted.callback = [](void*, Uint8* stream, int bytes) {
-            console::renderSpeaker(reinterpret_cast<float*>(stream),
-                                   bytes / static_cast<int>(sizeof(float)));
-        };
+        wanted.callback = play;
+        wanted.userdata = this;
         SDL_AudioSpec obtained{};
-        audio_ =
+        const SDL_AudioDeviceID device =
             SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (audio_ == 0) return;
-        audioRate_ = obtained.freq;
+        openedRate_ = obtained.freq;
+        return device;
+    }
+
+    // The sound device's callback, on SDL's audio thread. Once the speaker has nothing more
+    // to play, it asks the program's thread to rest the device.
+    static void play(void* window, Uint8* stream, int bytes) {
+        auto* self = static_cast<WindowBackend*>(window);
+        const bool idle = console::renderSpeaker(reinterpret_cast<float*>(stream),
+                                                 bytes / static_cast<int>(sizeof(float)));
+        if (idle && !self->restAsked_.exchange(true)) self->wakeProgram();
+    }
+
+    // Ends a wait of the program's thread for events, to look after the sound device.
+    void wakeProgram() {
+        if (soundEvent_ == kNoEvent) return;
+        SDL_Event event{};
+        event.type = soundEvent_;
+        SDL_PushEvent(&event);
+    }
+
+    // Takes over the device once the opener is done with it: at rest, till the speaker wants it.
+    void takeOpenedSound() {
+        if (sound_ != Sound::Opening || !opened_) return;
+        joinOpener();
+        if (openedDevice_ == 0) {
+            sound_ = Sound::None;
+            return;
+        }
+        sound_ = Sound::Open;
+        audio_ = openedDevice_;
+        audioRate_ = openedRate_;
+        SDL_LockAudioDevice(audio_);
+        resting_ = true;
         SDL_PauseAudioDevice(audio_, 0);
+    }
+
+    // Lets the device play while the speaker has something for it, and rests it otherwise.
+    // A resting device is held locked, which stops SDL's audio thread: a paused one would go
+    // on writing silence, waking dozens of times a second.
+    void tendSound() {
+        restAsked_ = false;
+        takeOpenedSound();
+        if (audio_ == 0) return;
+        if (!resting_) SDL_LockAudioDevice(audio_);
+        resting_ = !console::soundWanted();
+        if (!resting_) SDL_UnlockAudioDevice(audio_);
+    }
+
+    void joinOpener() {
+        if (opener_ != nullptr) SDL_WaitThread(opener_, nullptr);
+        opener_ = nullptr;
+    }
+
+    // Waits for the opener, then closes the device and the audio subsystem.
+    void closeSound() {
+        joinOpener();
+        takeOpenedSound();
+        if (audio_ != 0) {
+            SDL_PauseAudioDevice(audio_, 1);
+            if (resting_) SDL_UnlockAudioDevice(audio_);
+            SDL_CloseAudioDevice(audio_);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        audio_ = 0;
+        audioRate_ = 0;
+        resting_ = false;
+        sound_ = Sound::None;
     }
 
     // Turns one event into keys of the game (pushed to the keyboard buffer) or into what the
     // window does itself. True when a key was pushed.
     bool handle(const SDL_Event& event) {
+        if (event.type == soundEvent_) {
+            tendSound();
+            return false;
+        }
         switch (event.type) {
             case SDL_QUIT:
                 throw ProgramEnd{kExitWindowClosed};
@@ -482,12 +574,23 @@ class WindowBackend : public console::Backend {
     // The last picture shown (the console's own frame) and its typing cursor.
     const console::Frame* frame_ = nullptr;
     console::CursorMark cursor_;
+    // The sound device: opened on a thread of its own, then looked after on the program's.
+    enum class Sound { Untried, Opening, Open, None };
+    static constexpr Uint32 kNoEvent = static_cast<Uint32>(-1);
+    Sound sound_ = Sound::Untried;
+    SDL_Thread* opener_ = nullptr;
+    std::atomic<bool> opened_{false};
+    // Set by the opener before `opened_`.
+    SDL_AudioDeviceID openedDevice_ = 0;
+    int openedRate_ = 0;
     SDL_AudioDeviceID audio_ = 0;
     int audioRate_ = 0;
+    bool resting_ = false;
+    std::atomic<bool> restAsked_{false};
+    Uint32 soundEvent_ = kNoEvent;
     bool sdlOpen_ = false;
     bool fullscreen_ = false;
     bool textSuppressed_ = false;
-    bool soundTried_ = false;
     Uint64 start_ = 0;
 };
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <complex>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <numeric>
 #include <string>
@@ -405,6 +407,220 @@ TEST(SpeakerWave, ToneHasTheHarmonicsOfASquareWaveBelowHalfTheRateAndNothingElse
         double folded = 0;
         for (double sample : rest) folded += sample * sample;
         EXPECT_LT(10 * std::log10(folded / energy), -55) << hz << " Hz";
+    }
+}
+
+// A sound device on the virtual clock, looked after as the window looks after its own: it
+// asks for a buffer of 1024 samples whenever the clock reaches the end of the one before,
+// rests (asks for nothing) once the speaker reports nothing left to play and wants nothing,
+// and wakes when an entry is queued. Until `opensAt` it is still being opened.
+class DeviceConsole : public console::Backend {
+  public:
+    static constexpr int kBuffer = 1024;
+    // Whether the device rests at all; one that never does is the standard to compare with.
+    bool rests = true;
+    double opensAt = 0;
+    bool opens = true;
+    // Every sample the device asked for, in order.
+    std::vector<float> played;
+    // Where in `played` the device woke from a rest.
+    std::vector<std::size_t> wokenAt;
+    std::deque<double> keyTimes;
+
+    void present(const console::Frame&, const console::CursorMark&,
+                 const console::PixelArea&) override {}
+    double now() override { return clock_; }
+    void waitInput(double deadline) override {
+        const double until = keyTimes.empty() ? deadline : std::min(deadline, keyTimes.front());
+        // No key will come, or the speaker waits for a clock that stands still.
+        if (until > 100) throw ProgramEnd{kExitScriptEnded};
+        for (;;) {
+            const double next = std::min(opening_ ? opensAt : kNever, running() ? due_ : kNever);
+            if (next > until) break;
+            clock_ = std::max(clock_, next);
+            if (opening_ && opensAt <= clock_) {
+                opening_ = false;
+                open_ = opens;
+                due_ = clock_;
+                resting_ = open_ && !console::soundWanted();
+            } else {
+                playBuffer();
+            }
+        }
+        clock_ = std::max(clock_, until);
+        if (!keyTimes.empty() && keyTimes.front() <= clock_) {
+            keyTimes.pop_front();
+            console::pushKey("x");
+        }
+    }
+    int audioRate() override {
+        if (opening_) return console::kAudioOpening;
+        return open_ ? kRate : 0;
+    }
+    void soundQueued(int, double, double) override {
+        if (!resting_) return;
+        resting_ = false;
+        wokenAt.push_back(played.size());
+        due_ = clock_;
+    }
+
+  private:
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+    bool running() const { return open_ && !resting_; }
+    void playBuffer() {
+        played.resize(played.size() + kBuffer);
+        const bool idle = console::renderSpeaker(played.data() + played.size() - kBuffer, kBuffer);
+        due_ = clock_ + static_cast<double>(kBuffer) / kRate;
+        if (idle && rests) resting_ = !console::soundWanted();
+    }
+
+    double clock_ = 0;
+    double due_ = 0;
+    bool opening_ = true;
+    bool open_ = false;
+    bool resting_ = false;
+};
+
+// What a device played: each stretch of sound between silences, and where it began.
+struct Stretch {
+    std::size_t start;
+    std::vector<float> samples;
+};
+std::vector<Stretch> stretchesOf(const std::vector<float>& played) {
+    // Shorter than any silence between the notes here; longer than a wave's run of zeros.
+    const std::size_t kGap = 100;
+    std::vector<Stretch> stretches;
+    std::size_t zeros = kGap;
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        if (played[i] == 0) {
+            ++zeros;
+            continue;
+        }
+        if (zeros >= kGap) stretches.push_back({i, {}});
+        std::vector<float>& samples = stretches.back().samples;
+        samples.insert(samples.end(), zeros < kGap ? zeros : 0, 0.0f);
+        samples.push_back(played[i]);
+        zeros = 0;
+    }
+    return stretches;
+}
+
+// Runs `program` on `device` from a fresh console.
+void runOn(DeviceConsole& device, const std::function<void()>& program) {
+    headless::start();
+    console::setBackend(&device);
+    ASSERT_EQ(headless::run(program), kExitNormal);
+}
+
+// Two tunes with a wait for a key between them that outlasts the first.
+void twoTunes() {
+    playMusic("MB T255 L8 CDE");
+    waitKey();
+    playMusic("L16 GAB");
+    playMusic("MF");
+}
+
+TEST(SpeakerDevice, RestsBetweenTunesAndWakesWithTheScheduleUnchanged) {
+    DeviceConsole resting, running;
+    running.rests = false;
+    for (DeviceConsole* device : {&resting, &running}) {
+        device->keyTimes = {2.0};
+        runOn(*device, twoTunes);
+    }
+    const double eighth = noteSeconds(255, 8) * kRate, sixteenth = noteSeconds(255, 16) * kRate;
+    ASSERT_EQ(resting.wokenAt.size(), 1u);
+    // The 2 s of silence between the tunes cost the resting device no buffer at all.
+    EXPECT_LT(resting.played.size(), 3 * eighth + 3 * sixteenth + 2 * DeviceConsole::kBuffer);
+    EXPECT_GT(running.played.size(), 2 * kRate);
+
+    // Each note starts on the sample its place in the tune gives (within the one sample a
+    // wave may spend at zero), the second tune on the first sample after the wake.
+    const auto stretches = stretchesOf(resting.played);
+    ASSERT_EQ(stretches.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        const double start = k < 3 ? k * eighth : resting.wokenAt[0] + (k - 3) * sixteenth;
+        EXPECT_GE(stretches[k].start, std::ceil(start)) << "note " << k;
+        EXPECT_LE(stretches[k].start, std::ceil(start) + 1) << "note " << k;
+        // No click: each note fades in from zero and out to zero.
+        EXPECT_LT(std::abs(stretches[k].samples.front()), console::kVolume * 0.05) << k;
+        EXPECT_LT(std::abs(stretches[k].samples.back()), console::kVolume * 0.05) << k;
+    }
+    // The same notes, sample for sample, as from a device that never rests, each tune
+    // spaced as the notation says.
+    const auto standard = stretchesOf(running.played);
+    ASSERT_EQ(standard.size(), stretches.size());
+    for (std::size_t k = 0; k < stretches.size(); ++k) {
+        EXPECT_EQ(stretches[k].samples, standard[k].samples) << "note " << k;
+        if (k % 3 == 0) continue;
+        EXPECT_EQ(stretches[k].start - stretches[k - 1].start,
+                  standard[k].start - standard[k - 1].start)
+            << "note " << k;
+    }
+}
+
+TEST(SpeakerDevice, WaitsForSoundEndWhileTheDeviceRests) {
+    DeviceConsole device;
+    device.keyTimes = {2.0};
+    double silentAt = -1;
+    runOn(device, [&] {
+        playMusic("MB T120 L4 C");
+        waitKey();
+        playMusic("MF");
+        silentAt = device.now();
+        playMusic("C");
+    });
+    EXPECT_EQ(silentAt, 2.0) << "nothing left to wait for";
+    // The second note took its half second once the device woke at the key.
+    EXPECT_NEAR(device.now(), 2.5, 2.0 * DeviceConsole::kBuffer / kRate);
+}
+
+TEST(SpeakerDevice, EntriesQueuedWhileTheDeviceOpensStartWithIt) {
+    DeviceConsole atOnce, later;
+    later.opensAt = 0.3;
+    for (DeviceConsole* device : {&atOnce, &later}) {
+        device->keyTimes = {2.0};
+        runOn(*device, [] {
+            pauseCounts(12000);
+            twoTunes();
+        });
+    }
+    const auto stretches = stretchesOf(later.played);
+    const auto standard = stretchesOf(atOnce.played);
+    ASSERT_EQ(stretches.size(), 6u);
+    ASSERT_EQ(standard.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(stretches[k].samples, standard[k].samples) << "note " << k;
+        if (k < 3) {
+            EXPECT_EQ(stretches[k].start, standard[k].start) << "note " << k;
+        }
+    }
+}
+
+TEST(SpeakerDevice, WithNoDeviceAfterAllEntriesQueuedWhileItOpenedKeepTheirTime) {
+    struct Case {
+        const char* name;
+        double opensAt;
+        double keyAt;
+        double returnsAt;
+    };
+    // A background note of 0.5 s from 0, then a foreground one after it or after the key.
+    const std::vector<Case> cases = {
+        {"found out during the first note", 0.3, 0.1, 1.0},
+        {"found out after it", 0.8, 0.1, 1.0},
+        {"found out after a key that came later", 0.8, 2.0, 2.5},
+    };
+    for (const Case& c : cases) {
+        DeviceConsole device;
+        device.opensAt = c.opensAt;
+        device.opens = false;
+        device.keyTimes = {c.keyAt};
+        runOn(device, [] {
+            playMusic("MB T120 L4 C");
+            waitKey();
+            playMusic("MF C");
+        });
+        EXPECT_NEAR(device.now(), std::max(c.returnsAt, c.opensAt), 1e-9) << c.name;
+        EXPECT_TRUE(device.played.empty()) << c.name;
     }
 }
 
