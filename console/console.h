@@ -47,8 +47,10 @@ void printNumber(int value, PrintEnd end);
 // Waits for a key and returns its one character, no echo; a function or cursor key gives
 // character 0 alone.
 std::string waitKey();
-// Never waits: "" or the waiting key, taken: one character, or two (0, scan code) for a
-// function or cursor key.
+// "" or the waiting key, taken: one character, or two (0, scan code) for a function or
+// cursor key. Waits only where a polling loop cannot tell: a poll that finds no key right
+// after another one that found none, with nothing taken, shown, paused or queued between
+// them, waits for the next key.
 std::string pollKey();
 // Prints the prompt, echoes and edits the typed line until Enter, then goes to the next row
 // (NewLine) or stays (Stay). Returns the one item of the line: leading blanks skipped, a

@@ -30,5 +30,8 @@ void prepareReport();
 std::string waitWholeKey();
 // Empties the keyboard buffer and forgets any report under way.
 void resetKeyboard();
+// Tells pollKey that the program did something since it last found no key: showed a
+// picture, paused or queued a sound.
+void noteActivity();
 
 }  // namespace console

@@ -32,6 +32,7 @@ class HeadlessBackend : public console::Backend {
     // Delivers one key whose time has come, moving the clock to it if need be; otherwise
     // moves the clock to the deadline.
     void waitInput(double deadline) override {
+        ++waits;
         if (!script.empty() && script.front().seconds <= std::max(deadline, clock)) {
             clock = std::max(clock, script.front().seconds);
             console::pushKey(script.front().key);
@@ -49,6 +50,7 @@ class HeadlessBackend : public console::Backend {
     std::vector<Sound> sounds;
     double clock = 0;
     int presents = 0;
+    int waits = 0;
 };
 
 HeadlessBackend theBackend;
@@ -83,6 +85,7 @@ void start() {
     theBackend.script.clear();
     theBackend.clock = 0;
     theBackend.presents = 0;
+    theBackend.waits = 0;
     theBackend.sounds.clear();
     console::setBackend(&theBackend);
 }
@@ -143,6 +146,10 @@ std::string rowText(int row) {
 
 int framesShown() {
     return theBackend.presents;
+}
+
+int waitsMade() {
+    return theBackend.waits;
 }
 
 std::vector<Sound> sounds() {

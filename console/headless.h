@@ -35,6 +35,8 @@ int cellColor(int row, int column);
 std::string rowText(int row);
 // How many frames the console has presented.
 int framesShown();
+// How many times the program has waited for input, however briefly.
+int waitsMade();
 
 // One entry the speaker played: a tone, or a silence (frequencyHz 0).
 struct Sound {

@@ -16,16 +16,20 @@ namespace {
 constexpr std::size_t kBufferSize = 256;
 // The counting loops run at this many counts a second.
 constexpr double kCountsPerSecond = 120000;
-// While pollKey finds nothing it naps this long, so that a polling loop never spins; a key
-// typed meanwhile ends the nap at once.
+// While pollKey finds nothing it naps this long, so that a polling loop that does something
+// between its polls never spins; a key typed meanwhile ends the nap at once.
 constexpr double kPollNapSeconds = 0.05;
 
 std::deque<std::string> keys;
 bool reporting = false;
+// Whether the program took a key, showed a picture, paused or queued a sound since the last
+// poll that found no key.
+bool active = true;
 
 std::string takeKey() {
     std::string key = keys.front();
     keys.pop_front();
+    active = true;
     return key;
 }
 
@@ -48,6 +52,10 @@ void pushKey(const std::string& key) {
     if (keys.size() < kBufferSize) keys.push_back(key);
 }
 
+void noteActivity() {
+    active = true;
+}
+
 std::string waitWholeKey() {
     refresh();
     for (;;) {
@@ -60,6 +68,7 @@ std::string waitWholeKey() {
 void resetKeyboard() {
     keys.clear();
     reporting = false;
+    active = true;
 }
 
 }  // namespace console
@@ -75,12 +84,18 @@ std::string pollKey() {
     if (!keys.empty()) return takeKey();
     endIfNoKeyWillCome();
     refresh();
-    backend().waitInput(backend().now() + kPollNapSeconds);
+    // A loop that did nothing between two polls that found no key can only end by a key, so
+    // the second one waits for it.
+    const double deadline =
+        active ? backend().now() + kPollNapSeconds : std::numeric_limits<double>::infinity();
+    active = false;
+    backend().waitInput(deadline);
     return keys.empty() ? "" : takeKey();
 }
 
 void pauseCounts(long counts) {
     const double deadline = backend().now() + counts / kCountsPerSecond;
+    noteActivity();
     refresh();
     while (backend().now() < deadline) backend().waitInput(deadline);
 }

@@ -125,6 +125,7 @@ Backend& backend() {
 void refresh() {
     if (changed.empty()) return;
     backend().present(frame, cursorMark, changed);
+    noteActivity();
     changed = {};
     lastPresent = backend().now();
 }

@@ -13,6 +13,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/console_internal.h"
 #include "console/music.h"
 
 namespace console {
@@ -375,6 +376,7 @@ void enqueue(const ToneEntry& entry) {
         }
         waitTowards(firstWaiting);
     }
+    noteActivity();
     // Outside the lock: a window wakes its resting sound device here.
     backend().soundQueued(static_cast<int>(std::lround(entry.frequency)), startSeconds,
                           entry.seconds);

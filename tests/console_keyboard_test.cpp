@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -224,6 +226,75 @@ TEST_F(Keyboard, PollKeyGivesNothingUntilAKeyComesThenItsKey) {
               kExitNormal);
     EXPECT_EQ(polled, (std::vector<std::string>{"", "k"}));
     EXPECT_NEAR(headless::clockSeconds(), 2.0, 0.011);
+}
+
+TEST_F(Keyboard, PollingLoopThatDoesNothingElseSleepsUntilItsKey) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, std::string>> keys;
+        std::function<std::string()> loop;
+        std::string ends;
+        double at;
+    };
+    const std::vector<Case> cases = {
+        {"press any key",
+         {{10, "k"}},
+         [] {
+             std::string key;
+             while (key.empty()) key = pollKey();
+             return key;
+         },
+         "k",
+         10},
+        {"a question after the keys typed before it are dropped",
+         {{0, "y"}, {0, "n"}, {4, "a"}, {9, "y"}},
+         [] {
+             while (!pollKey().empty()) {
+             }
+             for (;;) {
+                 const std::string key = pollKey();
+                 if (key == "y") return key;
+             }
+         },
+         "y",
+         9},
+        {"keys dropped right after a key ended a wait",
+         {{1, "k"}, {5, "y"}},
+         [] {
+             while (pollKey().empty()) {
+             }
+             while (!pollKey().empty()) {
+             }
+             return waitKey();
+         },
+         "y",
+         5},
+    };
+    for (const Case& c : cases) {
+        headless::start();
+        for (const auto& [seconds, key] : c.keys) headless::typeAt(seconds, key);
+        std::string ended;
+        EXPECT_EQ(headless::run([&] { ended = c.loop(); }), kExitNormal) << c.name;
+        EXPECT_EQ(ended, c.ends) << c.name;
+        EXPECT_DOUBLE_EQ(headless::clockSeconds(), c.at) << c.name;
+        // Naps of 50 ms would take 20 waits a second.
+        EXPECT_LT(headless::waitsMade(), 20) << c.name;
+    }
+}
+
+TEST_F(Keyboard, PollingLoopThatDrawsBetweenItsPollsNapsAndSeesTheKeyAfterAPass) {
+    headless::typeAt(0.32, "k");
+    int passes = 0;
+    EXPECT_EQ(headless::run([&] {
+                  do {
+                      printText(std::to_string(++passes), PrintEnd::NewLine);
+                      pauseCounts(12000);
+                  } while (pollKey().empty());
+              }),
+              kExitNormal);
+    // 0.1 s a pass and a nap of 0.05 s after each: the key at 0.32 s ends the third.
+    EXPECT_EQ(passes, 3);
+    EXPECT_NEAR(headless::clockSeconds(), 0.4, 1e-9);
 }
 
 TEST_F(Keyboard, WaitingForAKeyAfterTheScriptEndsTheRun) {
