@@ -235,7 +235,8 @@ constexpr int kNominalRate = 48000;
 constexpr double kTickSeconds = 1 / 18.2;
 // How far the silent clock may fall short of a deadline it was asked to reach.
 constexpr double kClockSlack = 1e-9;
-// The shortest wait for a device that hands out its samples a buffer at a time.
+// The shortest wait for a device that hands out its samples a buffer at a time, and how
+// often a wait looks whether a device being opened has come up.
 constexpr double kDeviceWait = 0.002;
 
 // Which clock the queue runs on.
