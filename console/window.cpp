@@ -434,7 +434,7 @@ class WindowBackend : public console::Backend {
         if (sound_ != Sound::Opening || !opened_) return;
         joinOpener();
         if (openedDevice_ == 0) {
-            sound_ = Sound::None;
+            sound_ = Sound::Silent;
             return;
         }
         sound_ = Sound::Open;
@@ -475,7 +475,7 @@ class WindowBackend : public console::Backend {
         audio_ = 0;
         audioRate_ = 0;
         resting_ = false;
-        sound_ = Sound::None;
+        sound_ = Sound::Silent;
     }
 
     // Turns one event into keys of the game (pushed to the keyboard buffer) or into what the
@@ -575,7 +575,7 @@ class WindowBackend : public console::Backend {
     const console::Frame* frame_ = nullptr;
     console::CursorMark cursor_;
     // The sound device: opened on a thread of its own, then looked after on the program's.
-    enum class Sound { Untried, Opening, Open, None };
+    enum class Sound { Untried, Opening, Open, Silent };
     static constexpr Uint32 kNoEvent = static_cast<Uint32>(-1);
     Sound sound_ = Sound::Untried;
     SDL_Thread* opener_ = nullptr;
