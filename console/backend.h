@@ -71,7 +71,8 @@ class Backend {
     // queue advances on the samples the device has played.
     virtual int audioRate() { return 0; }
     // Told of every entry the speaker queues: a tone of frequencyHz, or a silence (0), from
-    // startSeconds on the speaker's clock for `seconds`. Only the tests' console keeps them.
+    // startSeconds on the speaker's clock for `seconds`. The tests' console keeps them; the
+    // window wakes its resting sound device.
     virtual void soundQueued(int /*frequencyHz*/, double /*startSeconds*/, double /*seconds*/) {}
 };
 
