@@ -48,6 +48,11 @@ struct PixelArea {
 
 // What audioRate() gives while the sound device is still being opened.
 inline constexpr int kAudioOpening = -1;
+// The typing cursor's bar over the two bottom pixel rows of its cell; none without one.
+inline PixelArea cursorBar(const CursorMark& cursor) {
+    if (cursor.row < 1 || cursor.row > 30 || cursor.column < 1 || cursor.column > 80) return {};
+    return {(cursor.column - 1) * 8, cursor.row * 16 - 2, cursor.column * 8, cursor.row * 16};
+}
 
 class Backend {
   public:
@@ -74,6 +79,11 @@ class Backend {
     // startSeconds on the speaker's clock for `seconds`. The tests' console keeps them; the
     // window wakes its resting sound device.
     virtual void soundQueued(int /*frequencyHz*/, double /*startSeconds*/, double /*seconds*/) {}
+    // The storage of console/storage.h; none by default: the files themselves last.
+    virtual int loadStoredFile(const std::string&) { return 0; }
+    virtual int lockStoredFile(const std::string&) { return 0; }
+    virtual void unlockStoredFile(const std::string&) {}
+    virtual int storeFile(const std::string&) { return 0; }
 };
 
 // The backend in force; the console's operations all go through it.

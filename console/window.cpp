@@ -300,14 +300,6 @@ class WindowBackend : public console::Backend {
         return true;
     }
 
-    // The typing cursor's bar over the two bottom pixel rows of its cell; none without one.
-    console::PixelArea cursorBar() const {
-        if (cursor_.row < 1 || cursor_.row > 30 || cursor_.column < 1 || cursor_.column > 80)
-            return {};
-        return {(cursor_.column - 1) * 8, cursor_.row * 16 - 2, cursor_.column * 8,
-                cursor_.row * 16};
-    }
-
     // Where `area` of the picture lies in the window's pixels.
     SDL_Rect scaled(const console::PixelArea& area) const {
         return {left_ + area.left * scale_, top_ + area.top * scale_,
@@ -358,7 +350,7 @@ class WindowBackend : public console::Backend {
         area.bottom = std::min(area.bottom, (surface_->h - top_) / scale_);
         if (frame_ != nullptr && !area.empty()) {
             paintFrame(area);
-            const console::PixelArea bar = cursorBar();
+            const console::PixelArea bar = console::cursorBar(cursor_);
             const SDL_Rect barShown =
                 scaled({std::max(bar.left, area.left), std::max(bar.top, area.top),
                         std::min(bar.right, area.right), std::min(bar.bottom, area.bottom)});

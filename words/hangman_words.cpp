@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -94,28 +93,16 @@ int add(const std::string& path, const std::string& textPath, bool lowerCase) {
     };
     try {
         wordfile::append(file, [&](long long held) {
-            std::map<std::string, int> earlier;
+            std::vector<std::string> records;
             for (long long number = 1; number <= held; ++number) {
-                earlier.emplace(wordOfRecord(wordfile::readRecord(file, number)), 0);
+                records.push_back(wordfile::readRecord(file, number));
             }
-            std::string chosen;
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                const int line = static_cast<int>(i) + 1;
-                LineVerdict verdict = judgeLine(lines[i], lowerCase, earlier);
-                if (!verdict.refusal && !verdict.word.empty() && held + added >= kMostRecords) {
-                    verdict.refusal = file.name() + " is full: it holds " +
-                                      std::to_string(held + added) + " words";
-                }
-                if (verdict.refusal) {
-                    refusals.push_back(textPath + ":" + std::to_string(line) + ": " +
-                                       *verdict.refusal);
-                } else if (!verdict.word.empty()) {
-                    earlier.emplace(verdict.word, line);
-                    chosen += toRecord(verdict.word);
-                    ++added;
-                }
+            const Addition addition = judgeLines(lines, lowerCase, records, file.name());
+            for (const auto& [line, why] : addition.refusals) {
+                refusals.push_back(textPath + ":" + std::to_string(line) + ": " + why);
             }
-            return chosen;
+            added = addition.added;
+            return addition.records;
         });
     } catch (const wordfile::Failure& failure) {
         report();

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/storage.h"
 #include "words/words.h"
 
 std::string SecretWord;
@@ -168,6 +169,10 @@ void writeRecords(File& file, long long first, const std::string& records) {
     while (::fsync(file.descriptor()) != 0) {
         if (errno != EINTR) failWrite();
     }
+    if (const int error = console::storeFile(file.name())) {
+        errno = error;
+        failWrite();
+    }
 }
 
 // flock rather than fcntl locks: it works on a file opened for reading only (whose write
@@ -177,15 +182,22 @@ void lock(File& file) {
     while (::flock(file.descriptor(), LOCK_EX) != 0) {
         if (errno != EINTR) fail(file, Operation::Lock);
     }
+    if (const int error = console::lockStoredFile(file.name())) {
+        errno = error;
+        fail(file, Operation::Lock);
+    }
 }
 
 void unlock(File& file) {
+    console::unlockStoredFile(file.name());
     if (::flock(file.descriptor(), LOCK_UN) != 0) fail(file, Operation::Lock);
 }
 
 }  // namespace
 
 File open(const std::string& name) {
+    if (const int error = console::loadStoredFile(name))
+        throw failure(name, Operation::Open, error);
     const std::string path = spellingInFolder(name);
     const bool existed = ::access(path.c_str(), F_OK) == 0;
     int descriptor = openAtOnce(path, O_RDWR | O_CREAT);
@@ -201,6 +213,8 @@ File open(const std::string& name) {
 }
 
 File openToRead(const std::string& name) {
+    if (const int error = console::loadStoredFile(name))
+        throw failure(name, Operation::Open, error);
     const std::string path = spellingInFolder(name);
     const int descriptor = openAtOnce(path, O_RDONLY);
     if (descriptor < 0) throw failure(path, Operation::Open, errno);

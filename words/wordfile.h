@@ -43,6 +43,9 @@ struct Failure {
     std::string where() const { return name + " (" + action + ")"; }
 };
 
+// Files that live on in storage apart from their folder (console/storage.h) are brought up
+// to date from it as they are opened and locked, and written to it with each append.
+//
 // Opens a word file for reading and writing, a read-only one for reading only; a missing
 // one is created empty under the given name. Where the exact name is missing, a file of the
 // same folder whose name differs only in letter case is used instead. Anything but a

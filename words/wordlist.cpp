@@ -89,3 +89,27 @@ LineVerdict judgeLine(const std::string& line, bool lowerCase,
     }
     return {word, std::nullopt};
 }
+
+Addition judgeLines(const std::vector<std::string>& lines, bool lowerCase,
+                    const std::vector<std::string>& held, const std::string& fileName) {
+    std::map<std::string, int> earlier;
+    for (const std::string& record : held) earlier.emplace(wordOfRecord(record), 0);
+    const long long count = static_cast<long long>(held.size());
+    Addition addition;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int line = static_cast<int>(i) + 1;
+        LineVerdict verdict = judgeLine(lines[i], lowerCase, earlier);
+        if (!verdict.refusal && !verdict.word.empty() && count + addition.added >= kMostRecords) {
+            verdict.refusal = fileName + " is full: it holds " +
+                              std::to_string(count + addition.added) + " words";
+        }
+        if (verdict.refusal) {
+            addition.refusals.emplace_back(line, *verdict.refusal);
+        } else if (!verdict.word.empty()) {
+            earlier.emplace(verdict.word, line);
+            addition.records += toRecord(verdict.word);
+            ++addition.added;
+        }
+    }
+    return addition;
+}

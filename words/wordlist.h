@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr int kRecordLength = 15;
@@ -37,3 +38,16 @@ struct LineVerdict {
 // matches a guess) and a word the list holds already are refused.
 LineVerdict judgeLine(const std::string& line, bool lowerCase,
                       const std::map<std::string, int>& earlier);
+
+// What the lines of a text add to the word file `fileName` whose whole records are `held`:
+// each line judged by judgeLine against the file's words and the lines before it, and once
+// the file holds the most records allowed, every further word refused.
+struct Addition {
+    // The records to append, 15 bytes each, and how many.
+    std::string records;
+    long long added = 0;
+    // Each refused line: its number (from 1) and why.
+    std::vector<std::pair<int, std::string>> refusals;
+};
+Addition judgeLines(const std::vector<std::string>& lines, bool lowerCase,
+                    const std::vector<std::string>& held, const std::string& fileName);
