@@ -24,9 +24,10 @@ struct ScriptedKey {
 
 class HeadlessBackend : public console::Backend {
   public:
-    void present(const console::Frame&, const console::CursorMark&,
+    void present(const console::Frame&, const console::CursorMark& cursor,
                  const console::PixelArea&) override {
         ++presents;
+        shownCursor = cursor;
     }
     double now() override { return clock; }
     // Delivers one key whose time has come, moving the clock to it if need be; otherwise
@@ -51,6 +52,7 @@ class HeadlessBackend : public console::Backend {
     double clock = 0;
     int presents = 0;
     int waits = 0;
+    console::CursorMark shownCursor;
 };
 
 HeadlessBackend theBackend;
@@ -87,6 +89,7 @@ void start() {
     theBackend.presents = 0;
     theBackend.waits = 0;
     theBackend.sounds.clear();
+    theBackend.shownCursor = {};
     console::setBackend(&theBackend);
 }
 
@@ -154,6 +157,10 @@ int waitsMade() {
 
 std::vector<Sound> sounds() {
     return theBackend.sounds;
+}
+
+console::CursorMark cursorShown() {
+    return theBackend.shownCursor;
 }
 
 }  // namespace headless

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/backend.h"
+
 namespace headless {
 
 // A fresh console (as a new program finds it), an empty script and the clock at 0.
@@ -37,6 +39,8 @@ std::string rowText(int row);
 int framesShown();
 // How many times the program has waited for input, however briefly.
 int waitsMade();
+// The typing cursor that the last present showed over the picture (row 0 for none).
+console::CursorMark cursorShown();
 
 // One entry the speaker played: a tone, or a silence (frequencyHz 0).
 struct Sound {
