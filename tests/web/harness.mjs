@@ -1,0 +1,154 @@
+// What the browser tests share: the built site served from this machine, Debian's Chromium
+// headless with a fresh profile, the canvas read back as palette indices, and the headless
+// console's picture of the same moment (frame_dump) to compare it with.
+
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const site = process.env.HANGMAN_SITE;
+const frameDump = process.env.HANGMAN_FRAME_DUMP;
+if (!site || !frameDump) throw new Error('HANGMAN_SITE and HANGMAN_FRAME_DUMP must be set');
+
+export const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500,
+  0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55,
+  0xFFFFFF];
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.css': 'text/css', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
+
+// Serves the site's files on a free port of 127.0.0.1 until close().
+export async function serve(root = site) {
+  const server = http.createServer((request, response) => {
+    let file = path.join(root, path.normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname)));
+    if (file.endsWith(path.sep)) file += 'index.html';
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((closed) => { server.closeAllConnections(); server.close(closed); }),
+  };
+}
+
+export function temporaryDirectory(what) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `hangman-web-${what}-`));
+}
+
+export const browserFlags = ['--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+// Chromium with its own profile in `profile` (which outlives the browser, as a person's
+// does): a browser context that close() ends.
+export function launch(profile) {
+  return chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: browserFlags,
+    viewport: { width: 1000, height: 800 },
+    acceptDownloads: true,
+  });
+}
+
+// The headless console's picture after `keys`, run in `directory` (where the game finds and
+// writes its word files): 640 x 480 palette indices.
+export function headlessFrame(keys, directory = temporaryDirectory('frame')) {
+  const out = path.join(directory, 'frame.raw');
+  execFileSync(frameDump, [keys, out], { cwd: directory });
+  return fs.readFileSync(out);
+}
+
+// The canvas as palette indices (255 where a pixel is of no palette colour).
+export async function canvasFrame(page) {
+  const base64 = await page.evaluate((colours) => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const indices = new Map(colours.map((rgb, index) => [rgb, index]));
+    let text = '';
+    for (let at = 0; at < rgba.length; at += 4) {
+      const index = indices.get(rgba[at] << 16 | rgba[at + 1] << 8 | rgba[at + 2]);
+      text += String.fromCharCode(index === undefined ? 255 : index);
+    }
+    return btoa(text);
+  }, palette);
+  return Buffer.from(base64, 'base64');
+}
+
+function differences(shown, expected) {
+  let count = 0;
+  let first = -1;
+  for (let at = 0; at < expected.length; ++at) {
+    if (shown[at] !== expected[at]) {
+      if (first < 0) first = at;
+      ++count;
+    }
+  }
+  return { count, first };
+}
+
+// Waits until the canvas shows `expected` pixel for pixel; fails with where it differs,
+// leaving a screenshot beside the test's output.
+export async function waitForPicture(page, expected, what, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  let found;
+  while (Date.now() < end) {
+    found = differences(await canvasFrame(page), expected);
+    if (found.count === 0) return;
+    await page.waitForTimeout(100);
+  }
+  const shot = path.join(os.tmpdir(), `hangman-web-failure-${what.replace(/\W+/g, '-')}.png`);
+  await page.screenshot({ path: shot });
+  throw new Error(`${what}: ${found.count} pixels differ from the headless console's, the ` +
+    `first at x ${found.first % 640}, y ${Math.floor(found.first / 640)} (screenshot ${shot})`);
+}
+
+// Types the keys, each byte one key as the headless script takes it: "\r" is Enter.
+export async function typeKeys(page, keys) {
+  for (const key of keys) {
+    if (key === '\r') await page.keyboard.press('Enter');
+    else if (key === '\b') await page.keyboard.press('Backspace');
+    else await page.keyboard.type(key);
+  }
+}
+
+// MISC.dat as the page's storage holds it (empty when it holds none).
+export async function storedMisc(page) {
+  const bytes = await page.evaluate(async () => {
+    const stored = await Module.hangmanStorage.read('MISC.dat');
+    return stored ? Array.from(stored) : [];
+  });
+  return Buffer.from(bytes);
+}
+
+// The 15-byte record of a word as the editor stores it.
+export function record(word) {
+  return Buffer.from(word.padEnd(15, ' '), 'latin1');
+}
+
+// Opens the page (in the context's first tab, or a new one) and waits for the name screen
+// as the headless console shows it.
+export async function openGame(context, url, { newTab = false } = {}) {
+  const page = (!newTab && context.pages()[0]) || await context.newPage();
+  await page.goto(url);
+  await waitForPicture(page, nameScreen(), 'the name screen');
+  return page;
+}
+
+let nameScreenFrame;
+export function nameScreen() {
+  if (!nameScreenFrame) nameScreenFrame = headlessFrame('');
+  return nameScreenFrame;
+}
