@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import { headlessFrame, launch, openGame, serve, temporaryDirectory, typeKeys,
   waitForPicture } from './harness.mjs';
 
-test('the name screen, then the menu after the intro, as the headless console shows them', async () => {
+test('the name screen, then the menu after the intro, as the headless console shows them', { timeout: 240000 }, async () => {
   const server = await serve();
   const context = await launch(temporaryDirectory('profile'));
   try {

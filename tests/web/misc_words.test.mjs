@@ -9,7 +9,7 @@ import { test } from 'node:test';
 import { headlessFrame, launch, openGame, record, serve, storedMisc, temporaryDirectory,
   typeKeys, waitForPicture } from './harness.mjs';
 
-test('a word added with the editor is stored, played, and kept across a browser restart', async () => {
+test('a word added with the editor is stored, played, and kept across a browser restart', { timeout: 240000 }, async () => {
   const server = await serve();
   const profile = temporaryDirectory('profile');
   // The headless game writes its own MISC.dat here as the browser's editor does.

@@ -30,7 +30,7 @@ async function waitForCount(page, count) {
   assert.fail(`${count} words stored expected, found ${words.length}: ${words.join(', ')}`);
 }
 
-test('two tabs adding words at once lose none', async () => {
+test('two tabs adding words at once lose none', { timeout: 240000 }, async () => {
   const server = await serve();
   const context = await launch(temporaryDirectory('profile'));
   try {

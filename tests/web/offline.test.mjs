@@ -1,0 +1,30 @@
+// After one visit the service worker holds the whole site: with the server gone and the
+// browser offline, the page loads again and plays, its canvas the headless console's.
+
+import { test } from 'node:test';
+import { headlessFrame, launch, openGame, serve, temporaryDirectory, typeKeys,
+  waitForPicture } from './harness.mjs';
+
+test('the page loads and plays offline after the first visit', { timeout: 240000 }, async () => {
+  const server = await serve();
+  const context = await launch(temporaryDirectory('profile'));
+  try {
+    let page = await openGame(context, server.url);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed));
+      }
+    });
+    await server.close();
+    await context.setOffline(true);
+    await page.close();
+    page = await openGame(context, server.url, { newTab: true });
+    // The game starts only once its word files are loaded too.
+    const keys = 'Ann\rxy';
+    await typeKeys(page, keys);
+    await waitForPicture(page, headlessFrame(keys), 'the menu offline');
+  } finally {
+    await context.close();
+  }
+});
