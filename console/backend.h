@@ -79,12 +79,19 @@ class Backend {
     // startSeconds on the speaker's clock for `seconds`. The tests' console keeps them; the
     // window wakes its resting sound device.
     virtual void soundQueued(int /*frequencyHz*/, double /*startSeconds*/, double /*seconds*/) {}
-    // The storage of console/storage.h; none by default: the files themselves last.
-    virtual int loadStoredFile(const std::string&) { return 0; }
-    virtual int lockStoredFile(const std::string&) { return 0; }
-    virtual void unlockStoredFile(const std::string&) {}
-    virtual int storeFile(const std::string&) { return 0; }
 };
+
+// The storage of console/storage.h, where a backend has one (the browser's); without it
+// the files themselves last, and the storage's operations do nothing.
+class Storage {
+  public:
+    virtual ~Storage() = default;
+    virtual int load(const std::string& name) = 0;
+    virtual int lock(const std::string& name) = 0;
+    virtual void unlock(const std::string& name) = 0;
+    virtual int store(const std::string& name) = 0;
+};
+void setStorage(Storage* storage);
 
 // The backend in force; the console's operations all go through it.
 void setBackend(Backend* backend);

@@ -49,6 +49,21 @@ int errnoOfRefusal(int refusal) {
     return refusal == 0 ? 0 : refusal == 1 ? ENOSPC : EACCES;
 }
 
+// The browser's storage: IndexedDB under Web Locks.
+class BrowserStorage : public console::Storage {
+  public:
+    int load(const std::string& name) override {
+        return errnoOfRefusal(hangman_load_file(name.c_str()));
+    }
+    int lock(const std::string& name) override {
+        return errnoOfRefusal(hangman_lock_file(name.c_str()));
+    }
+    void unlock(const std::string& name) override { hangman_unlock_file(name.c_str()); }
+    int store(const std::string& name) override {
+        return errnoOfRefusal(hangman_store_file(name.c_str()));
+    }
+};
+
 class BrowserBackend : public console::Backend {
   public:
     // Converts the changed part of the frame into the canvas's pixels, the typing cursor
@@ -87,17 +102,6 @@ class BrowserBackend : public console::Backend {
     }
 
     int audioRate() override { return kAudioRate; }
-
-    int loadStoredFile(const std::string& name) override {
-        return errnoOfRefusal(hangman_load_file(name.c_str()));
-    }
-    int lockStoredFile(const std::string& name) override {
-        return errnoOfRefusal(hangman_lock_file(name.c_str()));
-    }
-    void unlockStoredFile(const std::string& name) override { hangman_unlock_file(name.c_str()); }
-    int storeFile(const std::string& name) override {
-        return errnoOfRefusal(hangman_store_file(name.c_str()));
-    }
 
     void start() {
         startMs_ = emscripten_get_now();
@@ -164,6 +168,7 @@ class BrowserBackend : public console::Backend {
 };
 
 BrowserBackend thePage;
+BrowserStorage theStorage;
 
 }  // namespace
 
@@ -175,6 +180,7 @@ int runInWindow(const char* title, void (*program)()) {
     thePage.start();
     hangman_open_page(title);
     console::setBackend(&thePage);
+    console::setStorage(&theStorage);
     console::resetConsole();
     console::resetSpeaker();
     int status = kExitNormal;

@@ -3,7 +3,8 @@
 shell -> game -> figure, words -> shell/draw.h -> console; the tests of a folder see what the
 folder sees, and the tests' support the console alone; the icon tool in desktop/ sees the
 figure and the console. SDL is seen only by the window backend, emscripten only by the
-browser backend. Usage: include_rules.py SOURCE_ROOT
+browser backend, whose page side (and the page's own files) alone hold the browser's
+scripts. Usage: include_rules.py SOURCE_ROOT
 """
 
 import pathlib
@@ -74,7 +75,28 @@ def faults():
                 yield f"{name}: includes {header}, which lies above or beside {folder}/"
 
 
-found = list(faults())
+# The browser's scripts and pages: the backend's half in console/, the page in web/; the
+# browser tests and the benchmark drive them from their own folders.
+PAGE_FILES = re.compile(r".*\.(js|mjs|html|css)$")
+PAGE_PLACES = ("console/browser.js", "web/", "tests/web/", "bench/web/")
+# JavaScript written inside C++ belongs to the browser backend as well.
+INLINE_SCRIPT = re.compile(r"\bEM_(JS|ASYNC_JS|ASM\w*)\s*\(")
+
+
+def page_faults():
+    for path in sorted(ROOT.rglob("*")):
+        name = path.relative_to(ROOT).as_posix()
+        if name.startswith((".git/", "build")) or "/node_modules/" in name or not path.is_file():
+            continue
+        if PAGE_FILES.match(name) and not name.startswith(PAGE_PLACES):
+            yield f"{name}: a browser script or page outside {list(PAGE_PLACES)}"
+    for name in sources():
+        if name != "console/browser.cpp" and INLINE_SCRIPT.search(
+                (ROOT / name).read_text(encoding="utf-8")):
+            yield f"{name}: JavaScript inside C++ outside console/browser.cpp"
+
+
+found = list(faults()) + list(page_faults())
 for fault in found:
     print(fault, file=sys.stderr)
 sys.exit(1 if found else 0)

@@ -1,5 +1,5 @@
 // The page's word list controls while the game runs: #load-words appends the lines of a
-// UTF-8 text file under the editor's rules and says why it refuses each refused line;
+// UTF-8 text file under the word tool's rules and says why it refuses each refused line;
 // #save-misc downloads MISC.dat as stored, which loads back as nothing but duplicates.
 
 import assert from 'node:assert/strict';
@@ -20,8 +20,7 @@ const text = [
   '',
 ].join('\n');
 
-const expected = Buffer.concat([record('apple'), record('pear'), Buffer.from('na\x8Bve'.padEnd(15), 'latin1'),
-  record('ice cream')]);
+const expected = Buffer.concat([record('apple'), record('pear'), record('ice cream')]);
 
 async function loadWords(page, name, contents) {
   await page.setInputFiles('#load-words', { name, mimeType: 'text/plain', buffer: contents });
@@ -37,12 +36,12 @@ test('words loaded from a file and MISC.dat saved, while the game runs', { timeo
   try {
     const page = await openGame(context, server.url);
     assert.deepEqual(await loadWords(page, 'words.txt', Buffer.from(text)), [
-      '4 words added to MISC.dat.',
-      'Line 3 (an elephant in a zoo): not added, more than 15 characters.',
-      'Line 5 (日本): not added, a character that no key types.',
-      'Line 6 (apple): not added, already in the list.',
-      'Line 7 (tab\there): not added, a character that no key types.',
-      'Line 8 (): not added, a blank line.',
+      '3 words added to MISC.dat.',
+      'Line 3: "an elephant in a zoo" has 20 characters; a word may have 15 at most.',
+      'Line 4: character 3 is "ï", which no key types.',
+      'Line 5: character 1 is "日", which no key types.',
+      'Line 6: "apple" is on line 1 already.',
+      'Line 7: character 4 is code 9, which no key types.',
     ]);
     assert.deepEqual(await storedMisc(page), expected);
 
@@ -51,10 +50,10 @@ test('words loaded from a file and MISC.dat saved, while the game runs', { timeo
     const saved = fs.readFileSync(await download.path());
     assert.deepEqual(saved, expected);
 
-    const words = ['apple', 'pear', 'naïve', 'ice cream'];
+    const words = ['apple', 'pear', 'ice cream'];
     assert.deepEqual(await loadWords(page, 'again.txt', Buffer.from(words.join('\n'))), [
       '0 words added to MISC.dat.',
-      ...words.map((word, index) => `Line ${index + 1} (${word}): not added, already in the list.`),
+      ...words.map((word, index) => `Line ${index + 1}: "${word}" is in the word file already.`),
     ]);
     assert.deepEqual(await storedMisc(page), expected);
   } finally {
