@@ -41,6 +41,22 @@ build_in() {
     cmake --build "$dir" -j"$(nproc)"
 }
 
+# The browser's page: Debian's emscripten (which works offline and downloads nothing; its
+# tools find their node modules through NODE_PATH), built into build-web/site/.
+WEB_PACKAGES=(emscripten)
+build_web() {
+    NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+    NODE_PATH=/usr/share/nodejs cmake --build build-web -j"$(nproc)"
+}
+
+# What the browser tests and the browser benchmark need: Debian's Chromium, Node.js with npm
+# (the machine's own where it has one), and the npm packages that tests/web's lock file pins.
+install_browser_tools() {
+    install_missing chromium
+    command -v npm >/dev/null || install_missing nodejs npm
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+}
+
 # The game alone, without the tests and benchmarks, as play.sh runs it.
 build_game() {
     install_missing "${BUILD_PACKAGES[@]}"

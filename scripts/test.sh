@@ -2,15 +2,18 @@
 # Installs what is missing, builds the game twice (build/ as released, build-asan/ with
 # AddressSanitizer and UndefinedBehaviorSanitizer), each with warnings as errors, and runs
 # every test in both: unit tests on the headless console and end-to-end tests of the real
-# program in its own Xvfb, the installed game among them. Then makes the Debian package of
+# program in its own Xvfb, the installed game among them. The browser's page (build-web/,
+# built first) is tested in headless Chromium from build/. Then makes the Debian package of
 # the release build and checks what it holds. Every suite runs whatever an earlier one
 # found; the command fails if any failed.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 install_missing "${BUILD_PACKAGES[@]}" libgtest-dev python3 xvfb xdotool x11-apps x11-utils \
     libxtst-dev libxdamage-dev clang-14 libc++-14-dev libc++abi-14-dev \
-    desktop-file-utils appstream file
+    desktop-file-utils appstream file "${WEB_PACKAGES[@]}"
+install_browser_tools
 
+build_web
 build_in build -DCMAKE_CXX_FLAGS=-Werror
 build_in build-asan -DCMAKE_CXX_FLAGS=-Werror -DHANGMAN_SANITIZE=ON
 # The game's code must also build on clang with libc++ (the browser's toolchain); the

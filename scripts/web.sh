@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The game in a browser: installs what is missing, builds the page into build-web/site/ (a
+# folder of static files that any web server serves as it is) and serves it on
+# http://127.0.0.1:8080/ until Ctrl+C.
+#
+#   bash scripts/web.sh             build and serve
+#   bash scripts/web.sh --no-serve  only build
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+serve=yes
+case "${1:-}" in
+    "") ;;
+    --no-serve) serve=no ;;
+    *) echo "usage: bash scripts/web.sh [--no-serve]" >&2; exit 2 ;;
+esac
+install_missing cmake python3 "${WEB_PACKAGES[@]}"
+install_browser_tools
+build_web
+echo "The page is in build-web/site/."
+[ "$serve" = yes ] || exit 0
+echo "Serving it on http://127.0.0.1:8080/ (Ctrl+C ends)."
+exec python3 -m http.server 8080 --bind 127.0.0.1 --directory build-web/site
