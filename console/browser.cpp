@@ -28,8 +28,11 @@ int hangman_next_key(int* value);
 // Waits (letting the page run) until a key is typed or `milliseconds` have passed, for ever
 // when negative.
 void hangman_wait(double milliseconds);
-// True while the sound device is playing what hangman_render_audio hands it.
-int hangman_audio_running();
+// kAudioSilent while nothing plays the samples, kAudioPlaying while the sound device plays
+// what hangman_render_audio hands it, kAudioStarting while it has been asked to begin.
+int hangman_audio_state();
+// Has the sound device begin again after it stopped for want of sound.
+void hangman_resume_audio();
 int hangman_load_file(const char* name);
 int hangman_lock_file(const char* name);
 void hangman_unlock_file(const char* name);
@@ -40,10 +43,14 @@ void hangman_program_ended(int status);
 namespace {
 
 enum KeyKind { kNoKey = 0, kCharacter = 1, kControlByte = 2, kScanCode = 3 };
+enum AudioState { kAudioSilent = 0, kAudioPlaying = 1, kAudioStarting = 2 };
 
 // The sample rate asked of WebAudio; the speaker's schedule counts in it from the start.
 constexpr int kAudioRate = 48000;
 constexpr int kAudioBlock = 4096;
+// How long the sound device goes on after the last sound before it stops: a device that
+// plays silence costs the page about 4 % of a core.
+constexpr double kAudioIdleSeconds = 0.5;
 
 int errnoOfRefusal(int refusal) {
     return refusal == 0 ? 0 : refusal == 1 ? ENOSPC : EACCES;
@@ -103,6 +110,11 @@ class BrowserBackend : public console::Backend {
 
     int audioRate() override { return kAudioRate; }
 
+    void soundQueued(int frequencyHz, double startSeconds, double seconds) override {
+        soundUntil_ = std::max(soundUntil_, startSeconds + seconds);
+        if (frequencyHz > 0) hangman_resume_audio();
+    }
+
     void start() {
         startMs_ = emscripten_get_now();
         for (std::size_t index = 0; index < colours_.size(); ++index) {
@@ -120,6 +132,9 @@ class BrowserBackend : public console::Backend {
         rendered_ += count;
         return audio_.data();
     }
+
+    // True when the speaker has had nothing to play for a while, so the device may stop.
+    bool audioIdle() const { return rendered_ / kAudioRate > soundUntil_ + kAudioIdleSeconds; }
 
   private:
     bool takeKeys() {
@@ -142,20 +157,23 @@ class BrowserBackend : public console::Backend {
 
     // Until the page may play sound (after the first key or click), and whenever the sound
     // device stops, the speaker's samples are taken silently at the pace of the clock, so
-    // that its waits last as long as they would with sound.
+    // that its waits last as long as they would with sound. While the device is starting,
+    // the clock holds, so that the sound that starts it is heard whole.
     void keepSilentClock() {
         const double seconds = now();
-        if (hangman_audio_running()) {
-            audioRan_ = true;
+        const int state = hangman_audio_state();
+        if (state != kAudioSilent) {
+            silentClock_ = false;
             return;
         }
-        if (audioRan_) {
+        if (!silentClock_) {
             silentStart_ = seconds - rendered_ / kAudioRate;
-            audioRan_ = false;
+            silentClock_ = true;
         }
         const double due = std::floor((seconds - silentStart_) * kAudioRate);
-        while (rendered_ < due)
+        while (rendered_ < due) {
             renderAudio(static_cast<int>(std::min<double>(due - rendered_, kAudioBlock)));
+        }
     }
 
     std::array<std::uint32_t, console::kWidth * console::kHeight> pixels_{};
@@ -164,7 +182,9 @@ class BrowserBackend : public console::Backend {
     double startMs_ = 0;
     double rendered_ = 0;
     double silentStart_ = 0;
-    bool audioRan_ = false;
+    bool silentClock_ = true;
+    // Where the last sound queued ends, in seconds of the speaker's clock.
+    double soundUntil_ = 0;
 };
 
 BrowserBackend thePage;
@@ -174,6 +194,10 @@ BrowserStorage theStorage;
 
 extern "C" EMSCRIPTEN_KEEPALIVE float* hangman_render_audio(int count) {
     return thePage.renderAudio(count);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int hangman_audio_idle() {
+    return thePage.audioIdle();
 }
 
 int runInWindow(const char* title, void (*program)()) {

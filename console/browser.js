@@ -10,8 +10,9 @@ mergeInto(LibraryManager.library, {
     keys: [],
     wake: null,
     audio: null,
-    audioRunning: false,
-    lastAudioMs: 0,
+    stopping: false,
+    lastAudioMs: -Infinity,
+    startingMs: -Infinity,
 
     // Scan codes of the PC keyboard by the key's place (KeyboardEvent.code).
     letterScanCodes: [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -95,11 +96,24 @@ mergeInto(LibraryManager.library, {
         const out = event.outputBuffer.getChannelData(0);
         const at = _hangman_render_audio(out.length) >> 2;
         out.set(HEAPF32.subarray(at, at + out.length));
-        hangmanPage.audioRunning = audio.state === 'running';
         hangmanPage.lastAudioMs = performance.now();
+        // Playing silence costs the page a few percent of a core: the device stops until
+        // the next sound.
+        if (_hangman_audio_idle() && audio.state === 'running' && !hangmanPage.stopping) {
+          hangmanPage.stopping = true;
+          audio.suspend().catch(() => {}).then(() => { hangmanPage.stopping = false; });
+        }
       };
       processor.connect(audio.destination);
-      audio.onstatechange = () => { hangmanPage.audioRunning = audio.state === 'running'; };
+      hangmanPage.resumeAudio();
+    },
+
+    // A resume asked while the device is stopping follows the stop.
+    resumeAudio: function() {
+      const audio = hangmanPage.audio;
+      if (!audio || audio.state === 'closed') return;
+      if (audio.state === 'running' && !hangmanPage.stopping) return;
+      hangmanPage.startingMs = performance.now();
       audio.resume().catch(() => {});
     },
   },
@@ -217,10 +231,19 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  hangman_audio_running__deps: ['$hangmanPage'],
-  hangman_audio_running: function() {
-    // A device that stopped asking for samples is as good as stopped.
-    return hangmanPage.audioRunning && performance.now() - hangmanPage.lastAudioMs < 250;
+  hangman_audio_state__deps: ['$hangmanPage'],
+  hangman_audio_state: function() {
+    const audio = hangmanPage.audio;
+    const now = performance.now();
+    // A device that stopped asking for samples is as good as stopped; one that does not
+    // start within a moment is left to start when it will.
+    if (audio && audio.state === 'running' && now - hangmanPage.lastAudioMs < 250) return 1;
+    return audio && audio.state !== 'closed' && now - hangmanPage.startingMs < 150 ? 2 : 0;
+  },
+
+  hangman_resume_audio__deps: ['$hangmanPage'],
+  hangman_resume_audio: function() {
+    hangmanPage.resumeAudio();
   },
 
   // A plain load finds nothing stored where there is no storage: the supplied word files

@@ -9,9 +9,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
+// The built page and frame_dump, as CTest names them.
 export const site = process.env.HANGMAN_SITE;
 const frameDump = process.env.HANGMAN_FRAME_DUMP;
-if (!site || !frameDump) throw new Error('HANGMAN_SITE and HANGMAN_FRAME_DUMP must be set');
 
 export const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500,
   0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55,
@@ -22,8 +22,9 @@ const types = {
   '.css': 'text/css', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the site's files on a free port of 127.0.0.1 until close().
+// Serves a folder's files on a free port of 127.0.0.1 until close().
 export async function serve(root = site) {
+  if (!root) throw new Error('HANGMAN_SITE names no site to serve');
   const server = http.createServer((request, response) => {
     let file = path.join(root, path.normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname)));
     if (file.endsWith(path.sep)) file += 'index.html';
@@ -51,11 +52,17 @@ export function temporaryDirectory(what) {
 export const browserFlags = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
+// Chromium as HANGMAN_CHROMIUM names it, or as found on PATH.
+function chromiumPath() {
+  if (process.env.HANGMAN_CHROMIUM) return process.env.HANGMAN_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
 // Chromium with its own profile in `profile` (which outlives the browser, as a person's
 // does): a browser context that close() ends.
 export function launch(profile) {
   return chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
+    executablePath: chromiumPath(),
     headless: true,
     args: browserFlags,
     viewport: { width: 1000, height: 800 },
@@ -66,6 +73,7 @@ export function launch(profile) {
 // The headless console's picture after `keys`, run in `directory` (where the game finds and
 // writes its word files): 640 x 480 palette indices.
 export function headlessFrame(keys, directory = temporaryDirectory('frame')) {
+  if (!frameDump) throw new Error('HANGMAN_FRAME_DUMP names no frame_dump');
   const out = path.join(directory, 'frame.raw');
   execFileSync(frameDump, [keys, out], { cwd: directory });
   return fs.readFileSync(out);
