@@ -124,6 +124,50 @@ async function keyToCanvas(url, ready) {
   });
 }
 
+// The speaker's clock against the page's while the intro's tunes play: the sound device asks
+// for a block of samples at a time, and the queue advances by each. Returns the spread of
+// (wall time - samples played) within each run of the device, and the block's length.
+async function speakerClock(url) {
+  return withPage(async (page) => {
+    await page.goto(url);
+    await page.waitForFunction(() => window.benchFirstPicture !== undefined);
+    await page.evaluate(() => {
+      window.benchBlocks = [];
+      // The export replaces itself on its first call: the watch goes back each time.
+      const render = window._hangman_render_audio;
+      const watched = (count) => {
+        window.benchBlocks.push([performance.now(), count]);
+        const samples = render(count);
+        window._hangman_render_audio = watched;
+        return samples;
+      };
+      window._hangman_render_audio = watched;
+    });
+    for (const key of ['A', 'n', 'n', 'Enter', 'x', 'y']) await page.keyboard.press(key);
+    await page.waitForTimeout(4000);
+    return page.evaluate(() => {
+      // Each run of the device, from its start to its stop: the spread of (wall time -
+      // samples played) within it.
+      const runs = [];
+      let run = null;
+      let last = -Infinity;
+      for (const [at, count] of window.benchBlocks) {
+        if (at - last > 100) runs.push(run = { start: at, samples: 0, offsets: [] });
+        run.offsets.push(at - run.start - run.samples / 48);
+        run.samples += count;
+        last = at;
+      }
+      const long = runs.filter((each) => each.offsets.length >= 10);
+      return {
+        runs: long.length,
+        blocks: long.reduce((sum, each) => sum + each.offsets.length, 0),
+        spread: Math.max(...long.map((each) => Math.max(...each.offsets) - Math.min(...each.offsets))),
+        block: window.benchBlocks.length ? window.benchBlocks[0][1] / 48 : 0,
+      };
+    });
+  });
+}
+
 function bytes(folder, files) {
   let raw = 0;
   let gzipped = 0;
@@ -165,6 +209,8 @@ try {
   const blankCpu = await idleCpu('about:blank', async () => {});
   const minimalCpu = await idleCpu(minimal, async () => {});
   console.log(`  CPU waiting, % of a core:  game at the menu ${menuCpu.toFixed(2)}, blank page ${blankCpu.toFixed(2)}, minimal page ${minimalCpu.toFixed(2)} (target game within 0.5 of blank)`);
+  const clock = await speakerClock(game);
+  console.log(`  speaker's clock:           blocks of ${ms(clock.block)}; wall time less samples played spreads ${ms(clock.spread)} at most (${clock.runs} runs of the device, ${clock.blocks} blocks)`);
   const gameKeys = await keyToCanvas(game, atNamePrompt);
   const minimalKeys = await keyToCanvas(minimal, async () => {});
   console.log(`  key to canvas, median/p90: game ${ms(median(gameKeys))}/${ms(percentile(gameKeys, 0.9))}, minimal ${ms(median(minimalKeys))}/${ms(percentile(minimalKeys, 0.9))} (target minimal + 2 ms)`);
