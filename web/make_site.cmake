@@ -1,6 +1,6 @@
 # Copies the page's files into SITE and writes its service worker, whose cache carries a
 # version made of every file it serves, so that a new build replaces the old one whole.
-set(served hangman.js hangman.wasm hangman.data)
+set(served hangman.js)
 string(REPLACE "," ";" FILES "${FILES}")
 foreach(file ${FILES})
   configure_file(${SOURCE}/${file} ${SITE}/${file} COPYONLY)

@@ -196,11 +196,13 @@ const atMenu = async (page) => {
 };
 const atNamePrompt = (page) => page.waitForFunction(() => window.benchFirstPicture !== undefined);
 try {
-  const program = bytes(site, ['hangman.wasm', 'hangman.js']);
-  const page = bytes(site, ['hangman.wasm', 'hangman.js', 'index.html', 'page.js', 'style.css']);
+  // hangman.js carries the wasm (base64) and the supplied word files.
+  const program = bytes(site, ['hangman.js']);
+  const wordFiles = bytes(path.join(here, '../../data'), ['Word.dat', 'ADVWORD.DAT']);
+  const page = bytes(site, ['hangman.js', 'index.html', 'page.js', 'style.css']);
   const bare = bytes(here, ['minimal.html']);
   console.log('Browser benchmark (Chromium headless, page served from 127.0.0.1)');
-  console.log(`  bytes, wasm + js:          ${kb(program.raw)} raw, ${kb(program.gzipped)} gzipped (target under 400 KB gzipped)`);
+  console.log(`  bytes, wasm + js:          ${kb(program.raw)} raw, ${kb(program.gzipped)} gzipped, the word files in it (${kb(wordFiles.raw)} raw, ${kb(wordFiles.gzipped)} gzipped alone) included (target under 400 KB gzipped)`);
   console.log(`  bytes, whole page:         ${kb(page.raw)} raw, ${kb(page.gzipped)} gzipped (minimal page ${kb(bare.raw)}, ${kb(bare.gzipped)})`);
   const gameLoads = await firstPicture(game);
   const minimalLoads = await firstPicture(minimal);

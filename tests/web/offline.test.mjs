@@ -1,9 +1,13 @@
 // After one visit the service worker holds the whole site: with the server gone and the
-// browser offline, the page loads again and plays, its canvas the headless console's.
+// browser offline, the page loads again and plays, its canvas the headless console's. The
+// site's folder opened as files (from a USB stick) plays as well, and keeps its words.
 
+import assert from 'node:assert/strict';
+import path from 'node:path';
 import { test } from 'node:test';
-import { headlessFrame, launch, openGame, serve, temporaryDirectory, typeKeys,
-  waitForPicture } from './harness.mjs';
+import { pathToFileURL } from 'node:url';
+import { headlessFrame, launch, openGame, record, serve, site, storedMisc, temporaryDirectory,
+  typeKeys, waitForPicture } from './harness.mjs';
 
 test('the page loads and plays offline after the first visit', { timeout: 240000 }, async () => {
   const server = await serve();
@@ -24,6 +28,19 @@ test('the page loads and plays offline after the first visit', { timeout: 240000
     const keys = 'Ann\rxy';
     await typeKeys(page, keys);
     await waitForPicture(page, headlessFrame(keys), 'the menu offline');
+  } finally {
+    await context.close();
+  }
+});
+
+test('the site opened as files plays and keeps a word', { timeout: 240000 }, async () => {
+  const context = await launch(temporaryDirectory('profile'));
+  try {
+    const page = await openGame(context, pathToFileURL(path.join(site, 'index.html')).href);
+    const keys = 'Ann\rxyfkite\r';
+    await typeKeys(page, keys);
+    await waitForPicture(page, headlessFrame(keys), 'More (Y/N)? in the page opened as files');
+    assert.deepEqual(await storedMisc(page), record('kite'));
   } finally {
     await context.close();
   }
