@@ -1,13 +1,16 @@
 // Draws the game's icon, the hanged figure under its gallows as the name screen shows it,
 // with the game's own routines on the headless console, and writes it at every size of the
 // hicolor theme: make_icons DIR NAME writes DIR/NxN/apps/NAME.png. A black tile, as on the
-// game's screen, with round corners.
+// game's screen, with round corners. Sizes given after NAME are written in place of the
+// theme's (the browser's page takes 192 and 512).
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
@@ -91,14 +94,17 @@ int unusedColour() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR ICON_NAME\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR ICON_NAME [SIZE...]\n", argv[0]);
         return 2;
     }
+    std::vector<int> sizes(kSizes.begin(), kSizes.end());
+    if (argc > 3) sizes.clear();
+    for (int at = 3; at < argc; ++at) sizes.push_back(std::atoi(argv[at]));
     headless::start();
     headless::run(drawHangedFigure);
     const int outside = unusedColour();
-    for (const int size : kSizes) {
+    for (const int size : sizes) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         const std::filesystem::path dir = std::filesystem::path(argv[1]) / name / "apps";
         std::filesystem::create_directories(dir);
