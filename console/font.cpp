@@ -3,6 +3,7 @@
 #include "console/font.h"
 
 #include <cstdio>
+#include <map>
 
 #include "console/backend.h"
 #include "console/console.h"
@@ -42,13 +43,16 @@ long nextCodePoint(const std::string& text, std::size_t& i) {
 
 int cp437FromUnicode(char32_t unicode) {
     if (unicode < 0x80) return static_cast<int>(unicode);
-    for (int code = 0; code < 256; ++code) {
-        if (kFont[code].unicode == unicode) return code;
-    }
-    for (const Alias& alias : kAliases) {
-        if (alias.unicode == unicode) return alias.code;
-    }
-    return -1;
+    // The lowest code of each character, then the aliases: looked up, since every large word
+    // on the screens goes through here on each drawing.
+    static const std::map<char32_t, int> codes = [] {
+        std::map<char32_t, int> byUnicode;
+        for (int code = 0; code < 256; ++code) byUnicode.emplace(kFont[code].unicode, code);
+        for (const Alias& alias : kAliases) byUnicode.emplace(alias.unicode, alias.code);
+        return byUnicode;
+    }();
+    const auto found = codes.find(unicode);
+    return found == codes.end() ? -1 : found->second;
 }
 
 }  // namespace console

@@ -7,6 +7,8 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "console/backend.h"
@@ -28,6 +30,7 @@ class HeadlessBackend : public console::Backend {
                  const console::PixelArea&) override {
         ++presents;
         shownCursor = cursor;
+        if (watcher) watcher();
     }
     double now() override { return clock; }
     // Delivers one key whose time has come, moving the clock to it if need be; otherwise
@@ -35,11 +38,11 @@ class HeadlessBackend : public console::Backend {
     void waitInput(double deadline) override {
         ++waits;
         if (!script.empty() && script.front().seconds <= std::max(deadline, clock)) {
-            clock = std::max(clock, script.front().seconds);
+            moveClock(script.front().seconds);
             console::pushKey(script.front().key);
             script.pop_front();
         } else if (deadline != std::numeric_limits<double>::infinity()) {
-            clock = std::max(clock, deadline);
+            moveClock(deadline);
         }
     }
     bool inputExhausted() override { return script.empty(); }
@@ -50,26 +53,37 @@ class HeadlessBackend : public console::Backend {
     std::deque<ScriptedKey> script;
     std::vector<Sound> sounds;
     double clock = 0;
+    double clockLimit = std::numeric_limits<double>::infinity();
     int presents = 0;
     int waits = 0;
     console::CursorMark shownCursor;
+    std::function<void()> watcher;
+
+  private:
+    void moveClock(double seconds) {
+        if (seconds > clockLimit) throw ProgramEnd{kExitClockLimit};
+        clock = std::max(clock, seconds);
+    }
 };
 
 HeadlessBackend theBackend;
 
 // The one colour of the cell's lit pixels (0 when none) and their bitmap.
+using Bitmap = std::array<std::uint8_t, console::kCellHeight>;
 struct CellPicture {
     int colour = 0;
     bool oneColour = true;
-    std::array<std::uint8_t, console::kCellHeight> rows{};
+    Bitmap rows{};
 };
 
 CellPicture cellPicture(int row, int column) {
     CellPicture picture;
+    const console::Frame& frame = console::currentFrame();
+    const int left = (column - 1) * console::kCellWidth;
+    const int top = (row - 1) * console::kCellHeight;
     for (int y = 0; y < console::kCellHeight; ++y) {
         for (int x = 0; x < console::kCellWidth; ++x) {
-            const int value =
-                pixel((column - 1) * console::kCellWidth + x, (row - 1) * console::kCellHeight + y);
+            const int value = frame[(top + y) * console::kWidth + left + x];
             if (value == 0) continue;
             if (picture.colour != 0 && picture.colour != value) picture.oneColour = false;
             picture.colour = value;
@@ -77,6 +91,19 @@ CellPicture cellPicture(int row, int column) {
         }
     }
     return picture;
+}
+
+// The lowest code of each glyph of the font, so that a screen is read fast enough to be
+// looked at on every present.
+const std::map<Bitmap, unsigned char>& codesByGlyph() {
+    static const std::map<Bitmap, unsigned char> codes = [] {
+        std::map<Bitmap, unsigned char> byGlyph;
+        for (int code = 1; code < 256; ++code) {
+            byGlyph.emplace(console::kFont[code].rows, static_cast<unsigned char>(code));
+        }
+        return byGlyph;
+    }();
+    return codes;
 }
 
 }  // namespace
@@ -90,6 +117,8 @@ void start() {
     theBackend.waits = 0;
     theBackend.sounds.clear();
     theBackend.shownCursor = {};
+    theBackend.clockLimit = std::numeric_limits<double>::infinity();
+    theBackend.watcher = nullptr;
     console::setBackend(&theBackend);
 }
 
@@ -116,6 +145,14 @@ int run(const std::function<void()>& program) {
     return kExitNormal;
 }
 
+void limitClock(double seconds) {
+    theBackend.clockLimit = seconds;
+}
+
+void watchPresents(std::function<void()> watcher) {
+    theBackend.watcher = std::move(watcher);
+}
+
 double clockSeconds() {
     return theBackend.clock;
 }
@@ -131,10 +168,9 @@ unsigned char cellChar(int row, int column) {
     const CellPicture picture = cellPicture(row, column);
     if (picture.colour == 0) return ' ';
     if (!picture.oneColour) return 0;
-    for (int code = 1; code < 256; ++code) {
-        if (console::kFont[code].rows == picture.rows) return static_cast<unsigned char>(code);
-    }
-    return 0;
+    const auto& codes = codesByGlyph();
+    const auto found = codes.find(picture.rows);
+    return found == codes.end() ? 0 : found->second;
 }
 
 int cellColor(int row, int column) {

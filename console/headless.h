@@ -12,6 +12,10 @@
 
 namespace headless {
 
+// The status of a run that passed the clock limit (limitClock): a program that went on
+// pausing or playing without end.
+inline constexpr int kExitClockLimit = 4;
+
 // A fresh console (as a new program finds it), an empty script and the clock at 0.
 void start();
 // Queues keys that are waiting from the start: each byte of `chars` is one key.
@@ -22,6 +26,12 @@ void typeKey(const std::string& key);
 void typeAt(double seconds, const std::string& key);
 // Runs `program` on the headless console and returns its exit status, as runInWindow does.
 int run(const std::function<void()>& program);
+// Ends the run with kExitClockLimit once the virtual clock would pass `seconds`; start()
+// lifts the limit.
+void limitClock(double seconds);
+// Calls `watcher` after every present, to look at each picture as it is shown; start()
+// removes it.
+void watchPresents(std::function<void()> watcher);
 
 double clockSeconds();
 // Keys of the script not yet taken by the program.

@@ -2,7 +2,10 @@
 // the text window, and when the frame is shown.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -66,14 +69,28 @@ PixelArea cellArea(int cellRow, int cellColumn) {
     return {left, top, left + kCellWidth, top + kCellHeight};
 }
 
+// For each row of eight glyph bits (bit 7 the leftmost pixel), the eight pixel bytes in memory
+// order with 0xFF where a bit is set.
+const std::array<std::uint64_t, 256> kSpreadBits = [] {
+    std::array<std::uint64_t, 256> spread{};
+    for (int bits = 0; bits < 256; ++bits) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            const std::uint8_t byte = (bits >> (7 - x)) & 1 ? 0xFF : 0;
+            std::memcpy(reinterpret_cast<unsigned char*>(&spread[bits]) + x, &byte, 1);
+        }
+    }
+    return spread;
+}();
+
 std::uint8_t pixelAt(int x, int y) {
     return frame[y * kWidth + x];
 }
 
 // Paints rows first..last (text rows) in colour 0.
 void clearRows(int first, int last) {
-    std::fill(frame.begin() + (first - 1) * kCellHeight * kWidth,
-              frame.begin() + last * kCellHeight * kWidth, 0);
+    // One memset: under the sanitizers a fill would check every byte on its own.
+    std::memset(frame.data() + (first - 1) * kCellHeight * kWidth, 0,
+                static_cast<std::size_t>(last - first + 1) * kCellHeight * kWidth);
     changed.add(rowsArea(first, last));
 }
 
@@ -162,11 +179,11 @@ void paintCell(int cellRow, int cellColumn, unsigned char code) {
     const Glyph& glyph = kFont[code];
     const int left = (cellColumn - 1) * kCellWidth;
     const int top = (cellRow - 1) * kCellHeight;
+    // Eight pixels at a time: the row's lit ones spread to whole bytes, then coloured.
+    const std::uint64_t colourBytes = 0x0101010101010101ull * static_cast<std::uint8_t>(colour);
     for (int y = 0; y < kCellHeight; ++y) {
-        for (int x = 0; x < kCellWidth; ++x) {
-            const bool lit = (glyph.rows[y] >> (7 - x)) & 1;
-            frame[(top + y) * kWidth + left + x] = static_cast<std::uint8_t>(lit ? colour : 0);
-        }
+        const std::uint64_t pixels = kSpreadBits[glyph.rows[y]] & colourBytes;
+        std::memcpy(frame.data() + (top + y) * kWidth + left, &pixels, sizeof pixels);
     }
     changed.add(cellArea(cellRow, cellColumn));
 }
@@ -276,11 +293,16 @@ void drawLine(int x1, int y1, int x2, int y2, int lineColour, LineKind kind) {
         drawBresenham(x1, y1, x1, y2, lineColour);
         drawBresenham(x2, y1, x2, y2, lineColour);
     } else {
-        const int left = std::max(std::min(x1, x2), 0);
-        const int right = std::min(std::max(x1, x2), kWidth - 1);
-        for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), kHeight - 1);
-             ++y) {
-            for (int x = left; x <= right; ++x) setPixel(x, y, lineColour);
+        // Clipped to the screen, filled row by row.
+        const PixelArea area = {std::max(std::min(x1, x2), 0), std::max(std::min(y1, y2), 0),
+                                std::min(std::max(x1, x2), kWidth - 1) + 1,
+                                std::min(std::max(y1, y2), kHeight - 1) + 1};
+        if (!area.empty()) {
+            for (int y = area.top; y < area.bottom; ++y) {
+                std::memset(frame.data() + y * kWidth + area.left, lineColour,
+                            static_cast<std::size_t>(area.right - area.left));
+            }
+            changed.add(area);
         }
     }
     afterDrawing();
