@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/headless.h"
 
@@ -37,7 +39,10 @@ class ScratchDir {
         if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a scratch directory");
         path_ = pattern;
         home_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        std::atexit([] { std::filesystem::remove_all(instance().path_); });
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
     }
     static ScratchDir& instance() {
         static ScratchDir dir;
@@ -72,18 +77,86 @@ inline void writeFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
 }
 
-// Queues the keys of a stream, one byte each, a 0 and the byte after it for a function or
-// cursor key, the first after `interval` seconds and each next one `interval` later. Returns
-// when the last one arrives.
-inline double typeKeys(const std::string& stream, double interval) {
-    double at = 0;
+// The keys of a stream: one byte each, a 0 and the byte after it for a function or cursor
+// key (a 0 at the very end stands alone).
+inline std::vector<std::string> splitKeys(const std::string& stream) {
+    std::vector<std::string> keys;
     for (std::size_t i = 0; i < stream.size(); ++i) {
         const std::size_t length = stream[i] == '\0' && i + 1 < stream.size() ? 2 : 1;
-        at += interval;
-        headless::typeAt(at, stream.substr(i, length));
+        keys.push_back(stream.substr(i, length));
         i += length - 1;
     }
+    return keys;
+}
+
+// Queues the keys, the first after `interval` seconds and each next one `interval` later.
+// Returns when the last one arrives.
+inline double typeKeys(const std::vector<std::string>& keys, double interval) {
+    double at = 0;
+    for (const std::string& key : keys) {
+        at += interval;
+        headless::typeAt(at, key);
+    }
     return at;
+}
+
+// The rules of the item of a typed line, written out once more to check the console's:
+// leading blanks and tabs skipped; a quoted text up to its closing quote, or the text up to
+// a comma without its trailing blanks; nothing but blanks may follow.
+inline std::optional<std::string> expectedItem(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::string item;
+    if (i < line.size() && line[i] == '"') {
+        for (++i; i < line.size() && line[i] != '"'; ++i) item += line[i];
+        if (i < line.size()) ++i;
+    } else {
+        for (; i < line.size() && line[i] != ','; ++i) item += line[i];
+        while (!item.empty() && item.back() == ' ') item.pop_back();
+    }
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i < line.size()) return std::nullopt;
+    return item;
+}
+
+// What inputLine should return for keys from keys[next] on, at most `limit` characters a
+// line, moving next past the keys it takes: the item of the first line whose item is
+// accepted, or nothing when the keys run out first. The editing keys: Backspace, Escape
+// (clears the line), Left, Right, Home, End, Insert (overwrite on and off), Delete.
+inline std::optional<std::string> expectedInput(const std::vector<std::string>& keys,
+                                                std::size_t& next, std::size_t limit) {
+    std::string text;
+    std::size_t cursor = 0;
+    bool inserting = true;
+    while (next < keys.size()) {
+        const std::string& key = keys[next++];
+        const auto code = static_cast<unsigned char>(key.size() == 2 ? key[1] : key[0]);
+        if (key.size() == 2) {
+            if (code == 'K' && cursor > 0) --cursor;
+            if (code == 'M' && cursor < text.size()) ++cursor;
+            if (code == 'G') cursor = 0;
+            if (code == 'O') cursor = text.size();
+            if (code == 'R') inserting = !inserting;
+            if (code == 'S' && cursor < text.size()) text.erase(cursor, 1);
+        } else if (code == 13) {
+            if (const auto item = expectedItem(text)) return item;
+            text.clear();
+            cursor = 0;
+            inserting = true;
+        } else if (code == 8) {
+            if (cursor > 0) text.erase(--cursor, 1);
+        } else if (code == 27) {
+            text.clear();
+            cursor = 0;
+        } else if (code >= 32 && code != 127) {
+            if (!inserting && cursor < text.size()) {
+                text[cursor++] = static_cast<char>(code);
+            } else if (text.size() < limit) {
+                text.insert(cursor++, 1, static_cast<char>(code));
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // True when the text stands at (row, column); looks no further than the first difference,

@@ -103,7 +103,9 @@ std::optional<int> numberAfter(int row, int column, const std::string& label) {
 class TotalsWatch {
   public:
     void look() {
-        const bool boxShows = fuzz::showsText(11, 32, "G A M E   O V E R");
+        // The box's top left corner, a full block in yellow, is looked at first: one pixel.
+        const bool boxShows =
+            headless::pixel(23 * 8, 9 * 16) == 14 && fuzz::showsText(11, 32, "G A M E   O V E R");
         if (boxShows && !checked_) check();
         checked_ = boxShows;
     }
@@ -186,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string keys = input.rest();
 
     headless::start();
-    const double lastKey = fuzz::typeKeys(keys, interval);
+    const double lastKey = fuzz::typeKeys(fuzz::splitKeys(keys), interval);
     headless::limitClock(lastKey + kSecondsAfterLastKey);
     TotalsWatch totals;
     headless::watchPresents([&totals] { totals.look(); });

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of tests/fuzz with clang's libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/, and runs each on its corpus.
+#
+#   bash scripts/fuzz.sh [SECONDS]   every target for SECONDS (default 300), one after another
+#   bash scripts/fuzz.sh --smoke     every target for 20 seconds: what the test command runs
+#   FUZZ_JOBS=N                      N processes a target (default 1)
+#   FUZZ_TARGETS="music program"     only these targets
+#
+# The kept corpora, tests/fuzz/corpus/<target>/, are only read; what a run finds goes to
+# build-fuzz/corpus/<target>/ (fold it into the kept one with libFuzzer's -merge=1). A
+# broken rule or a sanitizer report stops the run with its input in build-fuzz/findings/;
+# run the target on that file to see the report.
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+
+seconds=300
+[ "${1:-}" = "--smoke" ] && seconds=20
+[[ "${1:-}" =~ ^[0-9]+$ ]] && seconds=$1
+targets=(${FUZZ_TARGETS:-music line_item word_files program})
+jobs=${FUZZ_JOBS:-1}
+
+install_missing "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DHANGMAN_FUZZ=ON -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+# The whole program's runs grow slower with the length of their key stream.
+declare -A max_len=([music]=1024 [line_item]=1024 [word_files]=1024 [program]=320)
+findings=$PWD/build-fuzz/findings
+mkdir -p "$findings"
+# Allocation stacks of one frame: a report still names where it happened, and each
+# allocation costs a fraction.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=1}
+for target in "${targets[@]}"; do
+    corpus=$PWD/build-fuzz/corpus/$target
+    mkdir -p "$corpus"
+    echo "== fuzz_$target for $seconds s"
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048
+             -max_len="${max_len[$target]}" -close_fd_mask=2 -print_final_stats=1
+             -artifact_prefix="$findings/$target-")
+    [ "$jobs" -gt 1 ] && options+=(-fork="$jobs")
+    # The program's fatal reports go to standard error, closed (-close_fd_mask=2): the
+    # fuzzer's own report still shows.
+    log=build-fuzz/fuzz-$target.log
+    status=0
+    build-fuzz/tests/fuzz/fuzz_"$target" "${options[@]}" "$corpus" "$PWD/tests/fuzz/corpus/$target" \
+        >"$log" 2>&1 || status=$?
+    grep -E '^(stat::(number_of_executed_units|average_exec_per_sec|new_units_added))' "$log" || true
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 "$log"
+        echo "fuzz_$target found a fault (status $status): its input is in $findings"
+        exit 1
+    fi
+done
+echo "Fuzzing found nothing."
