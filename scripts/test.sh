@@ -3,9 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer), each with warnings as errors, and runs
 # every test in both: unit tests on the headless console and end-to-end tests of the real
 # program in its own Xvfb, the installed game among them. The browser's page (build-web/,
-# built first) is tested in headless Chromium from build/. Then makes the Debian package of
-# the release build and checks what it holds. Every suite runs whatever an earlier one
-# found; the command fails if any failed.
+# built first) is tested in headless Chromium from build/. Each fuzz target then runs for a
+# short while. Then makes the Debian package of the release build and checks what it holds.
+# Every suite runs whatever an earlier one found; the command fails if any failed.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 install_missing "${BUILD_PACKAGES[@]}" libgtest-dev python3 xvfb xdotool x11-apps x11-utils \
@@ -58,6 +58,8 @@ failed=()
 # Leak checking stays on for the end-to-end runs too: the program itself tells
 # LeakSanitizer which library buffers SDL leaves behind at exit.
 (cd build-asan && ctest --output-on-failure -j"$jobs") || failed+=("the tests in build-asan/")
+# Each fuzz target for a short while on its kept corpus.
+bash scripts/fuzz.sh --smoke || failed+=("the fuzz targets")
 check_package || failed+=("the Debian package")
 
 if [ ${#failed[@]} -ne 0 ]; then

@@ -367,6 +367,44 @@ TEST_F(Keyboard, PictureIsShownAtEachWaitOncePerChange) {
     EXPECT_EQ(shown, (std::vector<int>{1, 1, 2}));
 }
 
+TEST_F(Keyboard, WatcherSeesEachPictureAsItIsShown) {
+    headless::type("ab");
+    std::vector<std::string> seen;
+    headless::watchPresents([&] { seen.push_back(headless::rowText(1).substr(0, 3)); });
+    EXPECT_EQ(headless::run([] {
+                  printText("one", PrintEnd::Stay);
+                  waitKey();
+                  locate(1, 1);
+                  printText("two", PrintEnd::Stay);
+                  waitKey();
+              }),
+              kExitNormal);
+    EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
+    headless::start();
+    headless::run([] {
+        printText("new", PrintEnd::Stay);
+        pauseCounts(10);
+    });
+    EXPECT_EQ(seen.size(), 2u) << "a new start forgets the watcher";
+}
+
+TEST_F(Keyboard, ClockLimitEndsARunThatGoesOnPausing) {
+    headless::limitClock(10);
+    int pauses = 0;
+    EXPECT_EQ(headless::run([&] {
+                  for (;;) {
+                      pauseCounts(120000);  // a second
+                      ++pauses;
+                  }
+              }),
+              headless::kExitClockLimit);
+    EXPECT_EQ(pauses, 10);
+    EXPECT_DOUBLE_EQ(headless::clockSeconds(), 10);
+    headless::start();
+    EXPECT_EQ(headless::run([] { pauseCounts(120000 * 20); }), kExitNormal)
+        << "a new start lifts the limit";
+}
+
 TEST_F(Keyboard, LongDrawingShowsThePictureAboutSixtyTimesASecond) {
     struct Case {
         const char* name;

@@ -353,6 +353,13 @@ TEST_F(Screen, DrawingsOffTheScreenAreClipped) {
     EXPECT_EQ(headless::pixel(5, 5), 6);
     EXPECT_EQ(headless::pixel(639, 479), 7);
     EXPECT_EQ(headless::pixel(10, 0), 9);
+    pauseCounts(10);
+    const int before = headless::framesShown();
+    for (const auto& [x, y] : {std::pair{700, 10}, {-50, 10}, {10, 500}, {10, -40}}) {
+        drawLine(x, y, x + 20, y + 20, 12, LineKind::FilledBox);
+    }
+    pauseCounts(10);
+    EXPECT_EQ(headless::framesShown(), before) << "a box wholly off the screen changes nothing";
 }
 
 TEST_F(Screen, CircleIsClosedAndSymmetric) {
