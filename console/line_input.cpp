@@ -87,15 +87,20 @@ class LineEditor {
         }
     }
 
+    // Paints the cells of the field that differ from what it showed last (all of them the
+    // first time): a key changes a cell or two, seldom the whole row.
     void show() {
         const std::size_t width = static_cast<std::size_t>(fieldWidth());
         firstShown_ = std::min(firstShown_, cursor_);
         if (cursor_ - firstShown_ >= width) firstShown_ = cursor_ - width + 1;
+        std::string field = text_.substr(std::min(firstShown_, text_.size()), width);
+        field.resize(width, ' ');
         for (std::size_t i = 0; i < width; ++i) {
-            const std::size_t index = firstShown_ + i;
+            if (shown_.size() == width && shown_[i] == field[i]) continue;
             paintCell(row_, startColumn_ + static_cast<int>(i),
-                      index < text_.size() ? static_cast<unsigned char>(text_[index]) : ' ');
+                      static_cast<unsigned char>(field[i]));
         }
+        shown_ = field;
         setCursorMark({row_, cursorCell(), textColour()});
     }
 
@@ -106,6 +111,7 @@ class LineEditor {
     std::size_t cursor_ = 0;
     std::size_t firstShown_ = 0;
     bool inserting_ = true;
+    std::string shown_;  // the field's characters as last painted
 };
 
 }  // namespace

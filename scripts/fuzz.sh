@@ -27,6 +27,10 @@ cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # The whole program's runs grow slower with the length of their key stream.
 declare -A max_len=([music]=1024 [line_item]=1024 [word_files]=1024 [program]=320)
+# The program keeps buffers from run to run (the player's name, the key queues), so that
+# most of its runs with new coverage would be run again for a leak check; a leak still
+# shows when the process ends.
+declare -A detect_leaks=([music]=1 [line_item]=1 [word_files]=1 [program]=0)
 findings=$PWD/build-fuzz/findings
 mkdir -p "$findings"
 # Allocation stacks of one frame: a report still names where it happened, and each
@@ -36,7 +40,7 @@ for target in "${targets[@]}"; do
     corpus=$PWD/build-fuzz/corpus/$target
     mkdir -p "$corpus"
     echo "== fuzz_$target for $seconds s"
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks="${detect_leaks[$target]}"
              -max_len="${max_len[$target]}" -close_fd_mask=2 -print_final_stats=1
              -artifact_prefix="$findings/$target-")
     [ "$jobs" -gt 1 ] && options+=(-fork="$jobs")

@@ -13,8 +13,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -68,6 +70,32 @@ void checkPicks(const std::string& bytes) {
             found = bytes.compare(record * 15, 15, SecretWord) == 0;
         }
         fuzz::require(found, "a word that is no record of the file");
+    }
+}
+
+// Every record read straight through the file layer, past the end too, is the file's bytes
+// there padded with code 0; and a record number drawn for the file's count is one of its.
+void checkRecords(const std::string& name, const std::string& bytes) {
+    const wordfile::File file = wordfile::open(name);
+    fuzz::require(wordfile::length(file) == static_cast<long long>(bytes.size()),
+                  "the file layer tells another length");
+    const long long count = static_cast<long long>(bytes.size() / 15);
+    for (long long record : {1LL, 2LL, count, count + 1, count + 2, 40000LL}) {
+        if (record < 1) continue;
+        const std::size_t start = std::min(bytes.size(), static_cast<std::size_t>(record - 1) * 15);
+        std::string expected = bytes.substr(start, 15);
+        expected.resize(15, '\0');
+        fuzz::require(wordfile::readRecord(file, record) == expected,
+                      "record " + std::to_string(record) + " reads otherwise");
+    }
+    wordfile::close(file);
+    std::uint64_t fraction = 0;
+    std::memcpy(&fraction, bytes.data() + bytes.size() - std::min<std::size_t>(bytes.size(), 8),
+                std::min<std::size_t>(bytes.size(), 8));
+    for (long long records : {count, count * 32768 + 1, 32767LL, 1LL}) {
+        const long long drawn = wordfile::recordFor(fraction, records);
+        fuzz::require(drawn >= 1 && drawn <= std::max(records, 1LL),
+                      "record " + std::to_string(drawn) + " drawn of " + std::to_string(records));
     }
 }
 
@@ -181,6 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "picking a word ended the program");
     fuzz::require(onlyFile() == (kind == 1 ? "MISC.dat" : name),
                   "the word was looked for under another file");
+    fuzz::require(headless::run([&] { checkRecords("MISC.dat", before); }) == kExitNormal,
+                  "reading records ended the program");
     checkEditing(before, keys, otherCopyAt);
     dir.leave();
     return 0;
