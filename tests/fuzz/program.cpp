@@ -6,7 +6,8 @@
 //
 // Input: byte 0 is the time between keys in steps of 10 ms, less one; byte 1 the kind of
 // Word.dat, ADVWORD.DAT and MISC.dat, two bits each from bit 0 (0 a file of the given bytes,
-// 1 missing, 2 the given bytes after 32,766 records of code 0, 3 a directory);
+// 1 missing, 2 the given bytes after 32,766 records of code 0, 3 no regular file: a
+// directory, or a named pipe where bit 6 is set);
 // then the bytes of each file in that order, each after a byte of its length; the rest is
 // the key stream (fuzz_support.h).
 
@@ -26,7 +27,7 @@
 
 namespace {
 
-enum class Kind { Given, Missing, Long, Directory };
+enum class Kind { Given, Missing, Long, NotRegular };
 
 const char* const kFileNames[3] = {"Word.dat", "ADVWORD.DAT", "MISC.dat"};
 // A long file: records of code 0 up to one short of the most a list holds, then the bytes.
@@ -75,11 +76,12 @@ class Input {
     std::size_t at_ = 0;
 };
 
-WordFile makeFile(Kind kind, const std::string& given, const char* name) {
+WordFile makeFile(Kind kind, const std::string& given, const char* name, bool pipes) {
     const WordFile file{kind, kind == Kind::Long ? kLongFileHole : 0,
                         kind == Kind::Given || kind == Kind::Long ? given : ""};
-    if (kind == Kind::Directory) {
-        ::mkdir(name, 0755);
+    if (kind == Kind::NotRegular) {
+        fuzz::require((pipes ? ::mkfifo(name, 0644) : ::mkdir(name, 0755)) == 0,
+                      std::string("cannot make ") + name);
     } else if (kind != Kind::Missing) {
         const int descriptor = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const bool written =
@@ -130,10 +132,10 @@ bool reportShows(const std::string& text) {
     return false;
 }
 
-// A fatal report is the files' doing only where it names a word file that is a directory.
+// A fatal report is the files' doing only where it names a word file that is no regular file.
 void checkFatalReport(const WordFile (&files)[3]) {
     for (int i = 0; i < 3; ++i) {
-        if (files[i].kind == Kind::Directory &&
+        if (files[i].kind == Kind::NotRegular &&
             reportShows(std::string("Path/File access error in ") + kFileNames[i] + " (open)")) {
             return;
         }
@@ -144,7 +146,7 @@ void checkFatalReport(const WordFile (&files)[3]) {
 // MISC.dat keeps its whole records and gains only whole ones of typed characters; a file
 // that gained none is unchanged, its incomplete end included.
 void checkMiscRecords(const WordFile& before) {
-    if (before.kind == Kind::Directory) return;
+    if (before.kind == Kind::NotRegular) return;
     const std::string after = fuzz::readFile("MISC.dat");
     if (after.size() == before.size()) {
         fuzz::require(before.sameAs(after, 0, after.size()),
@@ -165,7 +167,7 @@ void checkMiscRecords(const WordFile& before) {
 
 void checkSuppliedFiles(const WordFile (&files)[3]) {
     for (int i = 0; i < 2; ++i) {
-        if (files[i].kind == Kind::Directory) continue;
+        if (files[i].kind == Kind::NotRegular) continue;
         const std::string after = fuzz::readFile(kFileNames[i]);
         fuzz::require(after.size() == files[i].size() && files[i].sameAs(after, 0, after.size()),
                       std::string(kFileNames[i]) + " was written to");
@@ -183,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WordFile files[3];
     for (int i = 0; i < 3; ++i) {
         const auto kind = static_cast<Kind>((kinds >> (2 * i)) & 3);
-        files[i] = makeFile(kind, input.field(input.byte()), kFileNames[i]);
+        files[i] = makeFile(kind, input.field(input.byte()), kFileNames[i], (kinds & 0x40) != 0);
     }
     const std::string keys = input.rest();
 

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr long long kMostRecords = 32767;
 constexpr std::size_t kLongFileHole = 32766 * 15;
 // What the other copy appends: a record no key can type, so that it is told apart.
 const std::string kOtherCopysRecord(15, '\x01');
@@ -76,7 +75,7 @@ void checkPicks(const std::string& bytes) {
 // Every record read straight through the file layer, past the end too, is the file's bytes
 // there padded with code 0; and a record number drawn for the file's count is one of its.
 void checkRecords(const std::string& name, const std::string& bytes) {
-    const wordfile::File file = wordfile::open(name);
+    wordfile::File file = wordfile::open(name);
     fuzz::require(wordfile::length(file) == static_cast<long long>(bytes.size()),
                   "the file layer tells another length");
     const long long count = static_cast<long long>(bytes.size() / 15);
@@ -101,12 +100,12 @@ void checkRecords(const std::string& name, const std::string& bytes) {
 
 // Another copy of the game adding a word to the file, as its editor does.
 int appendAsAnotherCopy(const std::string& name) {
-    const wordfile::File file = wordfile::open(name);
-    wordfile::lock(file);
-    const long long count = wordfile::length(file) / 15;
-    const bool room = count < kMostRecords;
-    if (room) wordfile::writeRecord(file, count + 1, kOtherCopysRecord);
-    wordfile::unlock(file);
+    wordfile::File file = wordfile::open(name);
+    bool room = false;
+    wordfile::append(file, [&](long long records) {
+        room = records < kMostRecords;
+        return room ? kOtherCopysRecord : std::string();
+    });
     wordfile::close(file);
     return room ? 1 : 0;
 }
