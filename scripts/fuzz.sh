@@ -28,8 +28,8 @@ cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 # The whole program's runs grow slower with the length of their key stream.
 declare -A max_len=([music]=1024 [line_item]=1024 [word_files]=1024 [program]=320)
 # The program keeps buffers from run to run (the player's name, the key queues), so that
-# most of its runs with new coverage would be run again for a leak check; a leak still
-# shows when the process ends.
+# most of its runs with new coverage would be run again for a leak check that costs more
+# than the run: its leaks are left to the other targets and the unit tests under ASan.
 declare -A detect_leaks=([music]=1 [line_item]=1 [word_files]=1 [program]=0)
 findings=$PWD/build-fuzz/findings
 mkdir -p "$findings"
@@ -40,8 +40,8 @@ for target in "${targets[@]}"; do
     corpus=$PWD/build-fuzz/corpus/$target
     mkdir -p "$corpus"
     echo "== fuzz_$target for $seconds s"
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks="${detect_leaks[$target]}"
-             -max_len="${max_len[$target]}" -close_fd_mask=2 -print_final_stats=1
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=2
+             -max_len="${max_len[$target]}" -detect_leaks="${detect_leaks[$target]}"
              -artifact_prefix="$findings/$target-")
     [ "$jobs" -gt 1 ] && options+=(-fork="$jobs")
     # The program's fatal reports go to standard error, closed (-close_fd_mask=2): the
@@ -50,7 +50,8 @@ for target in "${targets[@]}"; do
     status=0
     build-fuzz/tests/fuzz/fuzz_"$target" "${options[@]}" "$corpus" "$PWD/tests/fuzz/corpus/$target" \
         >"$log" 2>&1 || status=$?
-    grep -E '^(stat::(number_of_executed_units|average_exec_per_sec|new_units_added))' "$log" || true
+    # The last progress line: executions, coverage and executions a second.
+    grep -E '^#[0-9]+' "$log" | tail -n 1 || true
     if [ "$status" -ne 0 ]; then
         tail -n 60 "$log"
         echo "fuzz_$target found a fault (status $status): its input is in $findings"
