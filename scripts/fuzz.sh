@@ -4,11 +4,13 @@
 #
 #   bash scripts/fuzz.sh [SECONDS]   every target for SECONDS (default 300), one after another
 #   bash scripts/fuzz.sh --smoke     every target for 20 seconds: what the test command runs
+#   bash scripts/fuzz.sh --merge     folds what the runs found into the kept corpora, keeping
+#                                    the fewest inputs that reach every branch reached
 #   FUZZ_JOBS=N                      N processes a target (default 1)
 #   FUZZ_TARGETS="music program"     only these targets
 #
-# The kept corpora, tests/fuzz/corpus/<target>/, are only read; what a run finds goes to
-# build-fuzz/corpus/<target>/ (fold it into the kept one with libFuzzer's -merge=1). A
+# The kept corpora, tests/fuzz/corpus/<target>/, are only read by a run; what it finds goes
+# to build-fuzz/corpus/<target>/. A
 # broken rule or a sanitizer report stops the run with its input in build-fuzz/findings/;
 # run the target on that file to see the report.
 set -euo pipefail
@@ -36,6 +38,19 @@ mkdir -p "$findings"
 # Allocation stacks of one frame: a report still names where it happened, and each
 # allocation costs a fraction.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=1}
+if [ "${1:-}" = "--merge" ]; then
+    for target in "${targets[@]}"; do
+        kept=tests/fuzz/corpus/$target
+        merged=build-fuzz/merged/$target
+        rm -rf "$merged" && mkdir -p "$merged" build-fuzz/corpus/"$target"
+        # Branches only, not how often each runs: a few dozen inputs rather than hundreds.
+        build-fuzz/tests/fuzz/fuzz_"$target" -merge=1 -use_counters=0 -close_fd_mask=2 \
+            -detect_leaks=0 "$merged" "$kept" build-fuzz/corpus/"$target" >/dev/null 2>&1
+        rm -rf "$kept" && mv "$merged" "$kept"
+        echo "$kept: $(ls "$kept" | wc -l) inputs"
+    done
+    exit 0
+fi
 for target in "${targets[@]}"; do
     corpus=$PWD/build-fuzz/corpus/$target
     mkdir -p "$corpus"

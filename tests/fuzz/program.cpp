@@ -9,7 +9,8 @@
 // 1 missing, 2 the given bytes after 32,766 records of code 0, 3 no regular file: a
 // directory, or a named pipe where bit 6 is set);
 // then the bytes of each file in that order, each after a byte of its length; the rest is
-// the key stream (fuzz_support.h).
+// the key stream (fuzz_support.h), where a 0 and 255 (no key) hold the next key back a
+// second more.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,6 +93,18 @@ WordFile makeFile(Kind kind, const std::string& given, const char* name, bool pi
         fuzz::require(written, std::string("cannot write ") + name);
     }
     return file;
+}
+
+// Queues the keys of the stream, each `interval` after the one before, a second more after
+// each hold. Returns when the last one arrives.
+double typeKeys(const std::string& stream, double interval) {
+    const std::string hold("\0\xFF", 2);
+    double at = 0;
+    for (const std::string& key : fuzz::splitKeys(stream)) {
+        at += key == hold ? 1 : interval;
+        if (key != hold) headless::typeAt(at, key);
+    }
+    return at;
 }
 
 // The number after a label at (row, column), or nothing when the label is not there.
@@ -190,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string keys = input.rest();
 
     headless::start();
-    const double lastKey = fuzz::typeKeys(fuzz::splitKeys(keys), interval);
+    const double lastKey = typeKeys(keys, interval);
     headless::limitClock(lastKey + kSecondsAfterLastKey);
     TotalsWatch totals;
     headless::watchPresents([&totals] { totals.look(); });
