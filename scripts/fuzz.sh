@@ -10,9 +10,8 @@
 #   FUZZ_TARGETS="music program"     only these targets
 #
 # The kept corpora, tests/fuzz/corpus/<target>/, are only read by a run; what it finds goes
-# to build-fuzz/corpus/<target>/. A
-# broken rule or a sanitizer report stops the run with its input in build-fuzz/findings/;
-# run the target on that file to see the report.
+# to build-fuzz/corpus/<target>/. A broken rule or a sanitizer report stops the run with its
+# input in build-fuzz/findings/; run the target on that file to see the report.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
