@@ -7,10 +7,9 @@
 // Input: byte 0 is the time between keys in steps of 10 ms, less one; byte 1 the kind of
 // Word.dat, ADVWORD.DAT and MISC.dat, two bits each from bit 0 (0 a file of the given bytes,
 // 1 missing, 2 the given bytes after 32,766 records of code 0, 3 no regular file: a
-// directory, or a named pipe where bit 6 is set);
-// then the bytes of each file in that order, each after a byte of its length; the rest is
-// the key stream (fuzz_support.h), where a 0 and 255 (no key) hold the next key back a
-// second more.
+// directory, or a named pipe where bit 6 is set); then the bytes of each file in that
+// order, each after a byte of its length; the rest is the key stream (fuzz_support.h), where
+// a 0 and 255 (no key) hold the next key back a second more.
 
 #include <fcntl.h>
 #include <sys/stat.h>
