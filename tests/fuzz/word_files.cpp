@@ -2,7 +2,9 @@
 // records (or its bytes padded with code 0 when it holds none), found under its name in any
 // letter case; the word list editor, driven by a random key stream, appends exactly the
 // records that the typed lines predict after the file's whole records, never changing one,
-// while another copy of the game may append records of its own at the same time.
+// while another copy of the game may append records of its own at the same time; and the
+// word tool's rules, over the key stream taken as a text file, accept only words the game
+// can play.
 //
 // Input: byte 0 the file's kind (bits 0 and 1: 0 and 3 a file of the given bytes, 1
 // missing, 2 the given bytes after 32,766 records of code 0) and bit 2 for a file whose
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,6 +98,36 @@ void checkRecords(const std::string& name, const std::string& bytes) {
         const long long drawn = wordfile::recordFor(fraction, records);
         fuzz::require(drawn >= 1 && drawn <= std::max(records, 1LL),
                       "record " + std::to_string(drawn) + " drawn of " + std::to_string(records));
+    }
+}
+
+// The word tool's rules over the lines of any text, against the words of the file (`hole`
+// bytes of code 0, then `tail`): a word it accepts is one the game can play and store
+// whole, and no word twice.
+void checkListRules(const std::string& text, std::size_t hole, const std::string& tail) {
+    std::map<std::string, int> held;
+    if (hole > 0) held.emplace(std::string(15, '\0'), 0);
+    for (std::size_t at = 0; at + 15 <= tail.size(); at += 15) {
+        held.emplace(wordOfRecord(tail.substr(at, 15)), 0);
+    }
+    for (const bool lowerCase : {false, true}) {
+        std::map<std::string, int> earlier = held;
+        int number = 0;
+        for (const std::string& line : linesOf(text)) {
+            ++number;
+            fuzz::require(line.find('\n') == std::string::npos, "a line holds a line end");
+            const LineVerdict verdict = judgeLine(line, lowerCase, earlier);
+            if (verdict.refusal || verdict.word.empty()) continue;
+            const std::string& word = verdict.word;
+            bool playable = word.size() <= 15 && word.front() != ' ' && word.back() != ' ';
+            for (const char c : word)
+                playable = playable && c >= ' ' && c <= '~' && !(c >= 'A' && c <= 'Z');
+            fuzz::require(playable, "the word tool accepts \"" + word + "\"");
+            fuzz::require(wordOfRecord(toRecord(word)) == word,
+                          "a word does not keep in its record");
+            fuzz::require(earlier.emplace(word, number).second,
+                          "the word tool accepts a word twice");
+        }
     }
 }
 
@@ -210,6 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the word was looked for under another file");
     fuzz::require(headless::run([&] { checkRecords("MISC.dat", before); }) == kExitNormal,
                   "reading records ended the program");
+    checkListRules(std::string(reinterpret_cast<const char*>(data) + 4 + given, size - 4 - given),
+                   hole, kind == 1 ? "" : tail);
     checkEditing(before, keys, otherCopyAt);
     dir.leave();
     return 0;
