@@ -13,7 +13,7 @@ enum class LineKind { Line, Box, FilledBox };
 // Exit statuses of the program.
 inline constexpr int kExitNormal = 0;        // the player left through the exit screen
 inline constexpr int kExitFatal = 1;         // the fatal error report ended the program
-inline constexpr int kExitWindowClosed = 2;  // the window was closed
+inline constexpr int kExitWindowClosed = 2;  // the window was closed, or SIGTERM or SIGINT came
 inline constexpr int kExitScriptEnded = 3;   // headless only: the key script ran out
 
 // Thrown to end the program from wherever it stands; the runner returns the status.

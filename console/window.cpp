@@ -4,6 +4,8 @@
 #include "console/window.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,6 +49,18 @@ class QuietStandardError {
   private:
     int saved_;
 };
+
+// While SDL waits for events it wakes itself by sending an event to its window over a second
+// connection to the X server. When the server takes that event only after the window is gone
+// (the program ended right after an event woke it), it answers BadWindow, and SDL_Quit reads
+// the answer as it closes that connection: Xlib's default handler would then end the program
+// with status 1. That error is harmless; every other one goes to the default handler.
+XErrorHandler defaultXErrorHandler = nullptr;
+
+int ignoreLateWakeup(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return defaultXErrorHandler(display, error);
+}
 
 // The code of a Unicode character in UTF-8 text, moving `at` past it; -1 for a broken one.
 char32_t nextCodePoint(const char* text, std::size_t& at) {
@@ -248,6 +262,9 @@ class WindowBackend : public console::Backend {
     // Starts SDL's video; the display libraries it tries on the way may complain on
     // standard error about what they do not find, and that is no news to the player.
     bool initVideo() {
+        // Set before SDL opens its connections: SDL restores this handler before it closes them.
+        if (defaultXErrorHandler == nullptr)
+            defaultXErrorHandler = XSetErrorHandler(ignoreLateWakeup);
         QuietStandardError quiet;
         sdlOpen_ = SDL_Init(SDL_INIT_VIDEO) == 0;
         return sdlOpen_;
@@ -386,10 +403,7 @@ class WindowBackend : public console::Backend {
 
     SDL_AudioDeviceID openDevice() {
         const char* driver = SDL_GetCurrentAudioDriver();
-        if (driver == nullptr || std::strcmp(driver, "dummy") == 0 ||
-            std::strcmp(driver, "disk") == 0) {
-            return 0;
-        }
+        if (driver == nullptr || std::strcmp(driver, "dummy") == 0) return 0;
         SDL_AudioSpec wanted{};
         wanted.freq = kWantedRate;
         wanted.format = AUDIO_F32SYS;

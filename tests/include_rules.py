@@ -2,8 +2,8 @@
 
 shell -> game -> figure, words -> shell/draw.h -> console; the tests of a folder see what the
 folder sees, and the tests' support the console alone; the icon tool in desktop/ sees the
-figure and the console. SDL is seen only by the window backend, emscripten only by the
-browser backend, whose page side (and the page's own files) alone hold the browser's
+figure and the console. SDL and Xlib are seen only by the window backend, emscripten only by
+the browser backend, whose page side (and the page's own files) alone hold the browser's
 scripts. Usage: include_rules.py SOURCE_ROOT
 """
 
@@ -33,6 +33,7 @@ PROGRAM_FOLDERS = set(ALLOWED)
 # Where each platform's headers may be included.
 PLATFORMS = {
     "SDL": (re.compile(r"^(SDL2/)?SDL"), {"console/window.cpp"}),
+    "X11": (re.compile(r"^X11/"), {"console/window.cpp"}),
     "emscripten": (re.compile(r"^emscripten"), {"console/browser.cpp"}),
 }
 

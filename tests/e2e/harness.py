@@ -276,6 +276,7 @@ class Game:
 
     def __init__(self, binary, files, env=None):
         self.binary = os.path.abspath(binary)
+        self.files, self.extra_env = files, env
         self.dir = tempfile.mkdtemp(prefix="hangman-e2e-")
         self.proc = None
         self.window = None
@@ -338,6 +339,12 @@ class Game:
             with open(f.name, "rb") as r:
                 texts.append(r.read().decode("utf-8", "replace"))
         return texts
+
+    def check_no_x_error(self):
+        """Fails when Xlib reported an error of the program's on its standard error."""
+        err = self.output()[1]
+        if "X Error of failed request" in err:
+            raise AssertionError("the program's X connection reported an error:\n" + err)
 
     def read_file(self, name):
         with open(os.path.join(self.dir, name), "rb") as f:
@@ -473,6 +480,21 @@ def supplied_files():
     return files
 
 
+def run_again(test, like):
+    """Runs test(game) once more on a fresh program in a fresh X server, started as the game
+    `like` was; a failure carries the program's output."""
+    game = Game(like.binary, like.files, like.extra_env)
+    try:
+        game.start()
+        test(game)
+        game.check_no_x_error()
+    except Exception as error:
+        out, err = game.output() if game.proc is not None else ("", "")
+        raise AssertionError(f"{error}\nProgram stdout:\n{out}\nProgram stderr:\n{err}") from error
+    finally:
+        game.stop()
+
+
 def run(test, files=None, env=None, binary=None):
     """Runs test(game) on the program named by argv[1] and exits 0 when it passes."""
     if binary is None:
@@ -486,6 +508,7 @@ def run(test, files=None, env=None, binary=None):
         game = Game(binary, supplied_files() if files is None else files, env)
         game.start()
         test(game)
+        game.check_no_x_error()
     except Exception:
         traceback.print_exc()
         if game is not None:
