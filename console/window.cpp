@@ -4,6 +4,7 @@
 #include "console/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <fcntl.h>
@@ -309,12 +310,29 @@ class WindowBackend : public console::Backend {
             colours_[index] =
                 SDL_MapRGB(surface_->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
         }
+        shownWidth_ = surface_->w;
+        shownHeight_ = surface_->h;
+        limitToDisplayedSize(shownWidth_, shownHeight_);
         scale_ =
-            std::max(1, std::min(surface_->w / console::kWidth, surface_->h / console::kHeight));
-        left_ = (surface_->w - console::kWidth * scale_) / 2;
-        top_ = (surface_->h - console::kHeight * scale_) / 2;
+            std::max(1, std::min(shownWidth_ / console::kWidth, shownHeight_ / console::kHeight));
+        left_ = (shownWidth_ - console::kWidth * scale_) / 2;
+        top_ = (shownHeight_ - console::kHeight * scale_) / 2;
         wholeDue_ = true;
         return true;
+    }
+
+    // Lowers the size to that of the window as the X server shows it. SDL's idea of the size
+    // can be larger: with no window manager, full screen changes it and not the window, and
+    // the window shows only the top left of SDL's pixels.
+    void limitToDisplayedSize(int& width, int& height) const {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        XWindowAttributes attributes;
+        if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 &&
+            XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+            width = std::min(width, attributes.width);
+            height = std::min(height, attributes.height);
+        }
     }
 
     // Where `area` of the picture lies in the window's pixels.
@@ -363,8 +381,8 @@ class WindowBackend : public console::Backend {
         // A window smaller than the picture shows its middle (the scale is 1 then).
         area.left = std::max(area.left, -left_);
         area.top = std::max(area.top, -top_);
-        area.right = std::min(area.right, (surface_->w - left_) / scale_);
-        area.bottom = std::min(area.bottom, (surface_->h - top_) / scale_);
+        area.right = std::min(area.right, (shownWidth_ - left_) / scale_);
+        area.bottom = std::min(area.bottom, (shownHeight_ - top_) / scale_);
         if (frame_ != nullptr && !area.empty()) {
             paintFrame(area);
             const console::PixelArea bar = console::cursorBar(cursor_);
@@ -570,8 +588,11 @@ class WindowBackend : public console::Backend {
     }
 
     SDL_Window* window_ = nullptr;
-    // The window's pixels, the palette in their format, and where the picture lies in them.
+    // The window's pixels, the part of them that the window shows, the palette in their
+    // format, and where the picture lies in them.
     SDL_Surface* surface_ = nullptr;
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
     std::array<Uint32, 16> colours_{};
     int scale_ = 1;
     int left_ = 0;
