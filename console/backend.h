@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "console/keys.h"
+
 namespace console {
 
-inline constexpr int kWidth = 640;
-inline constexpr int kHeight = 480;
+inline constexpr int kWidth = kColumns * kCellWidth;
+inline constexpr int kHeight = kRows * kCellHeight;
 // Palette indices 0 to 15, row after row: the one truth of the screen.
 using Frame = std::array<std::uint8_t, kWidth * kHeight>;
 // The standard 16 VGA colours as 0xRRGGBB, by palette index.
@@ -48,10 +50,13 @@ struct PixelArea {
 
 // What audioRate() gives while the sound device is still being opened.
 inline constexpr int kAudioOpening = -1;
+
 // The typing cursor's bar over the two bottom pixel rows of its cell; none without one.
 inline PixelArea cursorBar(const CursorMark& cursor) {
-    if (cursor.row < 1 || cursor.row > 30 || cursor.column < 1 || cursor.column > 80) return {};
-    return {(cursor.column - 1) * 8, cursor.row * 16 - 2, cursor.column * 8, cursor.row * 16};
+    if (cursor.row < 1 || cursor.row > kRows || cursor.column < 1 || cursor.column > kColumns)
+        return {};
+    return {(cursor.column - 1) * kCellWidth, cursor.row * kCellHeight - 2,
+            cursor.column * kCellWidth, cursor.row * kCellHeight};
 }
 
 class Backend {

@@ -4,10 +4,9 @@
 #include <array>
 #include <cstdint>
 
-namespace console {
+#include "console/keys.h"
 
-inline constexpr int kCellWidth = 8;
-inline constexpr int kCellHeight = 16;
+namespace console {
 
 struct Glyph {
     char32_t unicode;                            // the Unicode character that the code stands for

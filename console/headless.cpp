@@ -179,7 +179,8 @@ int cellColor(int row, int column) {
 
 std::string rowText(int row) {
     std::string text;
-    for (int column = 1; column <= 80; ++column) text += static_cast<char>(cellChar(row, column));
+    for (int column = 1; column <= console::kColumns; ++column)
+        text += static_cast<char>(cellChar(row, column));
     return text;
 }
 

@@ -5,24 +5,18 @@
 
 #include "console/console.h"
 #include "console/console_internal.h"
+#include "console/keys.h"
 #include "console/line_item.h"
 
 namespace console {
 namespace {
 
-constexpr int kLastColumn = 80;
 constexpr std::size_t kMostCharacters = 255;
 
-// Keys of the editor: characters, and the scan codes that follow a 0.
+// The editor's keys of one character; its keys of two are those of keys.h.
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr char kEscape = 27;
-constexpr char kHome = 71;
-constexpr char kLeft = 75;
-constexpr char kRight = 77;
-constexpr char kEnd = 79;
-constexpr char kInsert = 82;
-constexpr char kDelete = 83;
 
 bool isPrintable(unsigned char code) {
     return code >= 32 && code != 127;
@@ -41,7 +35,7 @@ class LineEditor {
             show();
             const std::string key = waitWholeKey();
             if (key.size() == 2) {
-                moveOrDelete(key[1]);
+                moveOrDelete(static_cast<unsigned char>(key[1]));
             } else if (key[0] == kEnter) {
                 break;
             } else {
@@ -56,16 +50,16 @@ class LineEditor {
     }
 
   private:
-    int fieldWidth() const { return kLastColumn + 1 - startColumn_; }
+    int fieldWidth() const { return kColumns + 1 - startColumn_; }
     int cursorCell() const { return startColumn_ + static_cast<int>(cursor_ - firstShown_); }
 
-    void moveOrDelete(char scanCode) {
-        if (scanCode == kLeft && cursor_ > 0) --cursor_;
-        if (scanCode == kRight && cursor_ < text_.size()) ++cursor_;
-        if (scanCode == kHome) cursor_ = 0;
-        if (scanCode == kEnd) cursor_ = text_.size();
-        if (scanCode == kInsert) inserting_ = !inserting_;
-        if (scanCode == kDelete && cursor_ < text_.size()) text_.erase(cursor_, 1);
+    void moveOrDelete(int scanCode) {
+        if (scanCode == scan::kLeft && cursor_ > 0) --cursor_;
+        if (scanCode == scan::kRight && cursor_ < text_.size()) ++cursor_;
+        if (scanCode == scan::kHome) cursor_ = 0;
+        if (scanCode == scan::kEnd) cursor_ = text_.size();
+        if (scanCode == scan::kInsert) inserting_ = !inserting_;
+        if (scanCode == scan::kDelete && cursor_ < text_.size()) text_.erase(cursor_, 1);
     }
 
     void edit(unsigned char code) {
@@ -141,7 +135,7 @@ std::string inputLine(const std::string& prompt, PrintEnd end, int maxLength) {
     const auto limit = std::min(static_cast<std::size_t>(std::max(maxLength, 0)), kMostCharacters);
     for (;;) {
         printText(prompt, PrintEnd::Stay);
-        if (cursorColumn() > kLastColumn) newLine();
+        if (cursorColumn() > kColumns) newLine();
         const std::optional<std::string> item = parseInputItem(LineEditor(limit).read());
         if (item) {
             printText("", end);

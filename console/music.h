@@ -74,4 +74,9 @@ bool renderSpeaker(float* out, int count);
 // has opened since. Called on the program's thread with the device's callback held off.
 bool soundWanted();
 
+// While muted, the samples handed to the device are silence; the queue and its clock go on
+// exactly as they would.
+void setSpeakerMuted(bool muted);
+bool speakerMuted();
+
 }  // namespace console

@@ -3,10 +3,14 @@
 
 #include "console/png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 
 namespace console {
 
@@ -14,7 +18,9 @@ IndexedImage imageOf(const Frame& frame) {
     return {kWidth, kHeight, std::vector<std::uint8_t>(frame.begin(), frame.end())};
 }
 
-bool writePng(const std::string& path, const IndexedImage& image, int transparent) {
+namespace {
+
+bool writePngTo(std::FILE* file, const IndexedImage& image, int transparent) {
     std::array<png_byte, 4 * 16> colours{};
     for (std::size_t index = 0; index < kPalette.size(); ++index) {
         colours[4 * index] = static_cast<png_byte>(kPalette[index] >> 16);
@@ -28,10 +34,58 @@ bool writePng(const std::string& path, const IndexedImage& image, int transparen
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA_COLORMAP;
     png.colormap_entries = static_cast<png_uint_32>(kPalette.size());
-    const int ok = png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), image.width,
-                                           colours.data());
+    const int ok =
+        png_image_write_to_stdio(&png, file, 0, image.pixels.data(), image.width, colours.data());
     png_image_free(&png);
     return ok != 0;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const IndexedImage& image, int transparent) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = writePngTo(file, image, transparent);
+    return std::fclose(file) == 0 && written;
+}
+
+IndexedImage imageShown(const Frame& frame, const CursorMark& cursor) {
+    IndexedImage image = imageOf(frame);
+    const PixelArea bar = cursorBar(cursor);
+    for (int y = bar.top; y < bar.bottom; ++y) {
+        std::fill_n(image.pixels.begin() + y * kWidth + bar.left, bar.right - bar.left,
+                    static_cast<std::uint8_t>(cursor.colour & 15));
+    }
+    return image;
+}
+
+std::string saveScreenshot(const IndexedImage& image, std::time_t when) {
+    std::tm local{};
+    char stamp[32];
+    if (localtime_r(&when, &local) == nullptr ||
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0) {
+        return "";
+    }
+    for (int copy = 1;; ++copy) {
+        const std::string name = std::string("hangman-") + stamp +
+                                 (copy == 1 ? "" : "-" + std::to_string(copy)) + ".png";
+        // Created here or not at all: a name that exists, even as a link, is never written.
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            if (errno == EEXIST) continue;
+            return "";
+        }
+        std::FILE* file = ::fdopen(descriptor, "wb");
+        if (file == nullptr) {
+            ::close(descriptor);
+            ::unlink(name.c_str());
+            return "";
+        }
+        const bool written = writePngTo(file, image, -1);
+        if (std::fclose(file) == 0 && written) return name;
+        ::unlink(name.c_str());
+        return "";
+    }
 }
 
 std::optional<IndexedImage> readPng(const std::string& path) {

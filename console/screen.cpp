@@ -19,8 +19,6 @@
 namespace console {
 namespace {
 
-constexpr int kColumns = 80;
-constexpr int kRows = 30;
 constexpr int kZones[] = {15, 29, 43, 57, 71};
 // While the program draws for long, the picture is shown this often.
 constexpr double kFrameSeconds = 1.0 / 60;

@@ -258,6 +258,7 @@ struct Speaker {
     int rate = kNominalRate;
     double devicePosition = 0;  // samples the device has played since it opened
     Voice voice;
+    bool muted = false;  // the device gets silence; the queue goes on as ever
 };
 
 Speaker& speaker() {
@@ -408,6 +409,7 @@ bool renderSpeaker(float* out, int count) {
     Speaker& s = speaker();
     std::lock_guard lock(s.mutex);
     synthesize(out, count, s.devicePosition, s.queue, s.rate, s.voice);
+    if (s.muted) std::fill(out, out + count, 0.0f);
     s.devicePosition += count;
     dropFinished(s, s.devicePosition / s.rate);
     return s.queue.empty() && s.voice.amplitude <= 0;
@@ -418,6 +420,16 @@ bool soundWanted() {
     Speaker& s = speaker();
     std::lock_guard lock(s.mutex);
     return !s.queue.empty() || s.voice.amplitude > 0;
+}
+
+void setSpeakerMuted(bool muted) {
+    std::lock_guard lock(speaker().mutex);
+    speaker().muted = muted;
+}
+
+bool speakerMuted() {
+    std::lock_guard lock(speaker().mutex);
+    return speaker().muted;
 }
 
 void resetSpeaker() {

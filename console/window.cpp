@@ -13,16 +13,20 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <string>
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/keymap.h"
 #include "console/music.h"
+#include "console/png.h"
 
 namespace {
 
@@ -63,101 +67,80 @@ int ignoreLateWakeup(Display* display, XErrorEvent* error) {
     return defaultXErrorHandler(display, error);
 }
 
-// The code of a Unicode character in UTF-8 text, moving `at` past it; -1 for a broken one.
-char32_t nextCodePoint(const char* text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) return static_cast<char32_t>(-1);
-    char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        const auto next = static_cast<unsigned char>(text[at]);
-        if ((next & 0xC0) != 0x80) return static_cast<char32_t>(-1);
-        code = (code << 6) | (next & 0x3F);
-        ++at;
-    }
-    return code;
-}
+// The keypad's digit keys in the order of their SDL key codes, 1 to 9 and then 0.
+constexpr console::Key kKeypadDigits[10] = {
+    console::Key::Keypad1, console::Key::Keypad2, console::Key::Keypad3, console::Key::Keypad4,
+    console::Key::Keypad5, console::Key::Keypad6, console::Key::Keypad7, console::Key::Keypad8,
+    console::Key::Keypad9, console::Key::Keypad0};
 
-// The PC keyboard's scan codes of the letter keys A to Z, by their place on the keyboard.
-constexpr int kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-// The PC scan code of a function, cursor or editing key; 0 for any other key.
-int extendedScanCode(SDL_Keycode key, bool numLock) {
-    switch (key) {
-        case SDLK_F11:
-            return 133;
-        case SDLK_F12:
-            return 134;
+// Which of the keys that the translation tells apart an SDL key is.
+console::Key keyOf(SDL_Keycode code) {
+    using console::Key;
+    if (code >= SDLK_a && code <= SDLK_z) return Key::Letter;
+    if (code >= SDLK_F1 && code <= SDLK_F12) return Key::Function;
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_0) return kKeypadDigits[code - SDLK_KP_1];
+    switch (code) {
+        case SDLK_RETURN:
+            return Key::Enter;
+        case SDLK_KP_ENTER:
+            return Key::KeypadEnter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
         case SDLK_HOME:
-            return 71;
+            return Key::Home;
         case SDLK_UP:
-            return 72;
+            return Key::Up;
         case SDLK_PAGEUP:
-            return 73;
+            return Key::PageUp;
         case SDLK_LEFT:
-            return 75;
+            return Key::Left;
         case SDLK_RIGHT:
-            return 77;
+            return Key::Right;
         case SDLK_END:
-            return 79;
+            return Key::End;
         case SDLK_DOWN:
-            return 80;
+            return Key::Down;
         case SDLK_PAGEDOWN:
-            return 81;
+            return Key::PageDown;
         case SDLK_INSERT:
-            return 82;
+            return Key::Insert;
         case SDLK_DELETE:
-            return 83;
-        default:
-            break;
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F10) return 59 + static_cast<int>(key - SDLK_F1);
-    if (numLock) return 0;
-    // The keypad's keys are cursor keys while Num Lock is off.
-    switch (key) {
-        case SDLK_KP_7:
-            return 71;
-        case SDLK_KP_8:
-            return 72;
-        case SDLK_KP_9:
-            return 73;
-        case SDLK_KP_4:
-            return 75;
-        case SDLK_KP_6:
-            return 77;
-        case SDLK_KP_1:
-            return 79;
-        case SDLK_KP_2:
-            return 80;
-        case SDLK_KP_3:
-            return 81;
-        case SDLK_KP_0:
-            return 82;
+            return Key::Delete;
         case SDLK_KP_PERIOD:
-            return 83;
-        default:
-            return 0;
-    }
-}
-
-// The control code of Ctrl with a key: letters 1 to 26, [ \ ] 27 to 29; 0 for others.
-int controlCode(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return 1 + static_cast<int>(key - SDLK_a);
-    switch (key) {
+            return Key::KeypadPeriod;
         case SDLK_LEFTBRACKET:
-            return 27;
+            return Key::LeftBracket;
         case SDLK_BACKSLASH:
-            return 28;
+            return Key::Backslash;
         case SDLK_RIGHTBRACKET:
-            return 29;
+            return Key::RightBracket;
+        case SDLK_PRINTSCREEN:
+            return Key::PrintScreen;
         default:
-            return 0;
+            return Key::Other;
     }
 }
 
-std::string extendedKey(int scanCode) {
-    return std::string(1, '\0') + static_cast<char>(scanCode);
+// An SDL key event in the translation's own terms.
+console::KeyEvent pressOf(const SDL_Keysym& key) {
+    console::KeyEvent press;
+    press.key = keyOf(key.sym);
+    if (press.key == console::Key::Letter) press.letter = static_cast<char>(key.sym);
+    if (press.key == console::Key::Function) press.function = 1 + (key.sym - SDLK_F1);
+    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+        press.placeOf = static_cast<char>('a' + (key.scancode - SDL_SCANCODE_A));
+    press.shift = (key.mod & KMOD_SHIFT) != 0;
+    press.ctrl = (key.mod & KMOD_CTRL) != 0;
+    press.leftAlt = (key.mod & KMOD_LALT) != 0;
+    press.rightAlt = (key.mod & KMOD_RALT) != 0;
+    press.gui = (key.mod & KMOD_GUI) != 0;
+    press.numLock = (key.mod & KMOD_NUM) != 0;
+    press.capsLock = (key.mod & KMOD_CAPS) != 0;
+    return press;
 }
 
 class WindowBackend : public console::Backend {
@@ -532,54 +515,40 @@ class WindowBackend : public console::Backend {
     }
 
     bool keyDown(const SDL_Keysym& key) {
-        const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-        // Left Alt is Alt; right Alt is left to the layout, which may use it as AltGr.
-        const bool alt = (key.mod & KMOD_LALT) != 0;
-        const bool host = (key.mod & KMOD_GUI) != 0;
-        // The text that a combination with Ctrl or Alt brings is no key of the game; Ctrl
-        // and Alt together are AltGr on some systems, which types text.
-        textSuppressed_ = host || (ctrl != alt);
-        if (host) return false;
-        const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
-        if (alt && enter) {
-            fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            return false;
-        }
-        if (alt) {
-            if (ctrl || key.scancode < SDL_SCANCODE_A || key.scancode > SDL_SCANCODE_Z)
-                return false;
-            return push(extendedKey(kLetterScanCodes[key.scancode - SDL_SCANCODE_A]));
-        }
-        if (enter) return push("\r");
-        switch (key.sym) {
-            case SDLK_ESCAPE:
-                return push("\x1b");
-            case SDLK_BACKSPACE:
-                return push("\b");
-            case SDLK_TAB:
-                return push("\t");
-            default:
+        const console::KeyMeaning meaning = console::meaningOf(pressOf(key));
+        textSuppressed_ = meaning.suppressesText;
+        switch (meaning.action) {
+            case console::HostAction::ToggleFullscreen:
+                fullscreen_ = !fullscreen_;
+                SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                break;
+            case console::HostAction::SaveScreenshot:
+                saveScreenshot();
+                break;
+            case console::HostAction::ToggleSound:
+                console::setSpeakerMuted(!console::speakerMuted());
+                break;
+            case console::HostAction::Nothing:
                 break;
         }
-        if (const int scanCode = extendedScanCode(key.sym, (key.mod & KMOD_NUM) != 0)) {
-            return push(extendedKey(scanCode));
-        }
-        if (ctrl) {
-            if (const int code = controlCode(key.sym))
-                return push(std::string(1, static_cast<char>(code)));
-        }
-        return false;
+        return !meaning.key.empty() && push(meaning.key);
     }
 
     bool text(const char* utf8) {
         if (textSuppressed_) return false;
         bool pushed = false;
-        for (std::size_t at = 0; utf8[at] != '\0';) {
-            const int code = console::cp437FromUnicode(nextCodePoint(utf8, at));
-            if (code > 0 && code < 256) pushed |= push(std::string(1, static_cast<char>(code)));
-        }
+        for (const char code : console::keysOfText(utf8)) pushed |= push(std::string(1, code));
         return pushed;
+    }
+
+    // Saves the picture as shown, typing cursor and all, in the play folder.
+    void saveScreenshot() const {
+        if (frame_ == nullptr) return;
+        const console::IndexedImage shown = console::imageShown(*frame_, cursor_);
+        if (console::saveScreenshot(shown, std::time(nullptr)).empty()) {
+            std::fprintf(stderr, "hangman: the picture could not be saved: %s\n",
+                         std::strerror(errno));
+        }
     }
 
     static bool push(const std::string& key) {

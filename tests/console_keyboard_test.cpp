@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/keys.h"
 #include "console/line_item.h"
 #include "tests/support.h"
 
@@ -18,20 +19,20 @@ namespace {
 using support::cursorPlace;
 using Keyboard = support::FreshScreen;
 
-const std::string kLeft("\0K", 2);
-const std::string kRight("\0M", 2);
-const std::string kHome("\0G", 2);
-const std::string kEnd("\0O", 2);
-const std::string kInsert("\0R", 2);
-const std::string kDelete("\0S", 2);
-const std::string kUp("\0H", 2);
-const std::string kF1("\0;", 2);
+const std::string kLeft = console::extendedKey(console::scan::kLeft);
+const std::string kRight = console::extendedKey(console::scan::kRight);
+const std::string kHome = console::extendedKey(console::scan::kHome);
+const std::string kEnd = console::extendedKey(console::scan::kEnd);
+const std::string kInsert = console::extendedKey(console::scan::kInsert);
+const std::string kDelete = console::extendedKey(console::scan::kDelete);
+const std::string kUp = console::extendedKey(console::scan::kUp);
+const std::string kF1 = console::extendedKey(console::scan::kF1);
 
 void typeKeys(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) headless::typeKey(key);
 }
 
-std::string padded(const std::string& text, std::size_t width = 80) {
+std::string padded(const std::string& text, std::size_t width = console::kColumns) {
     return text + std::string(width - text.size(), ' ');
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/keys.h"
 #include "console/png.h"
 
 namespace support {
@@ -89,7 +90,7 @@ std::pair<int, int> cursorPlace();
 // character drawn in `colour`.
 void expectText(int row, int column, const std::string& text, int colour, const std::string& what);
 // True when columns first to last of the row show nothing.
-bool blank(int row, int first = 1, int last = 80);
+bool blank(int row, int first = 1, int last = console::kColumns);
 // Passes when no row shows anything; names the first that does.
 ::testing::AssertionResult screenIsBlank();
 // The column where a centred text starts: 41 less half its length, a half to the even.
