@@ -7,9 +7,14 @@ It hands a function of one `Game` to `run`, which
   - makes a fresh working directory with the test's word files (by default the supplied
     Word.dat and ADVWORD.DAT from data/),
   - starts the program there with DISPLAY set and SDL_AUDIODRIVER=dummy, finds its window,
-  - calls the test, and always kills the program and the X server afterwards; on failure it
+  - calls the test, fails it when the program's X connection reported an error on its
+    standard error, and always kills the program and the X server afterwards; on failure it
     prints the screen as text, the program's output, and saves a PNG of the last screen in
     ./e2e-failures/<test>.png (the directory ctest runs the script in).
+
+`run_again(test, game)` runs another test function the same way on a fresh program in a fresh
+X server, for tests that need several starts. `read_png(path)` reads a PNG the program saved
+as a `Screen`.
 
     import harness
 
@@ -179,6 +184,56 @@ class Screen:
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         with open(path, "wb") as f:
             f.write(png)
+
+
+def read_png(path):
+    """The picture of an 8-bit or smaller palette PNG (as the program saves them), as a Screen;
+    a palette colour outside the 16 reads as UNKNOWN."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise RuntimeError(f"{path} is no PNG")
+    at, chunks, idat = 8, {}, b""
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at : at + 4])
+        kind, body = data[at + 4 : at + 8], data[at + 8 : at + 8 + length]
+        idat += body if kind == b"IDAT" else b""
+        chunks.setdefault(kind, body)
+        at += 12 + length
+    width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
+    if colour_type != 3 or interlace != 0 or (width, height) != (WIDTH, HEIGHT):
+        raise RuntimeError(f"{path}: {width} x {height}, colour type {colour_type}")
+    plte = chunks[b"PLTE"]
+    index_of = [_INDEX_OF_RGB.get(int.from_bytes(plte[i : i + 3], "big"), UNKNOWN)
+                for i in range(0, len(plte), 3)]  # fmt: skip
+    raw = zlib.decompress(idat)
+    stride = (width * depth + 7) // 8
+    step = max(1, depth // 8)  # bytes a pixel for the filters
+    previous, out = bytearray(stride), bytearray()
+    for y in range(height):
+        row_start = y * (stride + 1)
+        kind, line = raw[row_start], bytearray(raw[row_start + 1 : row_start + 1 + stride])
+        for x in range(stride):
+            left = line[x - step] if x >= step else 0
+            up, corner = previous[x], previous[x - step] if x >= step else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + up) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                nearest = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[x] = (line[x] + nearest) & 0xFF
+        per_byte = 8 // depth
+        for x in range(width):
+            byte = line[x // per_byte]
+            shift = 8 - depth * (x % per_byte + 1)
+            out.append(index_of[(byte >> shift) & ((1 << depth) - 1)])
+        previous = line
+    return Screen(bytes(out))
 
 
 def parse_xwd(data):
@@ -480,10 +535,11 @@ def supplied_files():
     return files
 
 
-def run_again(test, like):
+def run_again(test, like, env=None):
     """Runs test(game) once more on a fresh program in a fresh X server, started as the game
-    `like` was; a failure carries the program's output."""
-    game = Game(like.binary, like.files, like.extra_env)
+    `like` was (with `env` in place of its environment's additions, if given); a failure
+    carries the program's output."""
+    game = Game(like.binary, like.files, like.extra_env if env is None else env)
     try:
         game.start()
         test(game)
