@@ -293,6 +293,13 @@ class WindowBackend : public console::Backend {
             colours_[index] =
                 SDL_MapRGB(surface_->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
         }
+        layOut();
+        return true;
+    }
+
+    // Places the picture in the part of the window's pixels that the window shows, at the
+    // largest whole scale that fits; the whole window is painted afresh next.
+    void layOut() {
         shownWidth_ = surface_->w;
         shownHeight_ = surface_->h;
         limitToDisplayedSize(shownWidth_, shownHeight_);
@@ -301,7 +308,6 @@ class WindowBackend : public console::Backend {
         left_ = (shownWidth_ - console::kWidth * scale_) / 2;
         top_ = (shownHeight_ - console::kHeight * scale_) / 2;
         wholeDue_ = true;
-        return true;
     }
 
     // Lowers the size to that of the window as the X server shows it. SDL's idea of the size
@@ -526,6 +532,9 @@ class WindowBackend : public console::Backend {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                     throw ProgramEnd{kExitWindowClosed};
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_ = nullptr;
+                // A window manager may size the window after SDL has taken its pixels: the
+                // window shows the change by exposing it.
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED && surface_ != nullptr) layOut();
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     wholeDue_ = true;
