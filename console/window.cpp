@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,12 +16,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "console/backend.h"
 #include "console/console.h"
@@ -143,6 +146,59 @@ console::KeyEvent pressOf(const SDL_Keysym& key) {
     return press;
 }
 
+// SIGTERM and SIGINT end the program as a closed window does. SDL's own handlers only set a
+// flag that its next look at the events reads, so a signal that comes after that look and
+// before its event wait goes to sleep would wait for some other event. Instead the signals
+// are blocked in every thread (the threads started later inherit that) and a thread of their
+// own waits for them and posts SDL's quit event, which wakes any wait. They stay blocked
+// until the program ends, so that one coming while it closes is no news either. A signal
+// that the program was started ignoring (SIGINT in a script's background job) stays ignored.
+class QuitOnSignals {
+  public:
+    QuitOnSignals() {
+        sigemptyset(&signals_);
+        for (const int signal : {SIGINT, SIGTERM}) {
+            struct sigaction action {};
+            if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+                sigaddset(&signals_, signal);
+                wakeSignal_ = signal;
+            }
+        }
+        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    }
+    QuitOnSignals(const QuitOnSignals&) = delete;
+    QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+    ~QuitOnSignals() { stop(); }
+
+    // Once SDL's events are there: from now on a signal posts the quit event.
+    void start() {
+        if (!waiter_.joinable() && wakeSignal_ != 0)
+            waiter_ = std::thread([this] { waitForSignals(); });
+    }
+    // Before SDL's events go away.
+    void stop() {
+        if (!waiter_.joinable()) return;
+        stopping_ = true;
+        pthread_kill(waiter_.native_handle(), wakeSignal_);
+        waiter_.join();
+    }
+
+  private:
+    void waitForSignals() {
+        int signal = 0;
+        while (sigwait(&signals_, &signal) == 0 && !stopping_) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+
+    sigset_t signals_;
+    int wakeSignal_ = 0;  // one of them, which also wakes the waiting thread to stop it
+    std::atomic<bool> stopping_{false};
+    std::thread waiter_;
+};
+
 class WindowBackend : public console::Backend {
   public:
     WindowBackend() = default;
@@ -173,6 +229,7 @@ class WindowBackend : public console::Backend {
 
     // Closes the sound device, then the window and SDL.
     void close() {
+        quitOnSignals_.stop();
         closeSound();
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -250,7 +307,10 @@ class WindowBackend : public console::Backend {
         if (defaultXErrorHandler == nullptr)
             defaultXErrorHandler = XSetErrorHandler(ignoreLateWakeup);
         QuietStandardError quiet;
+        // The signals are the program's own (QuitOnSignals).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         sdlOpen_ = SDL_Init(SDL_INIT_VIDEO) == 0;
+        if (sdlOpen_) quitOnSignals_.start();
         return sdlOpen_;
     }
 
@@ -624,6 +684,7 @@ class WindowBackend : public console::Backend {
     bool fullscreen_ = false;
     bool textSuppressed_ = false;
     Uint64 start_ = 0;
+    QuitOnSignals quitOnSignals_;
 };
 
 }  // namespace

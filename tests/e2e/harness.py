@@ -282,8 +282,11 @@ _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
 
 
-def _die_with_parent():
+def _prepare_child():
+    """The child dies with its parent, and takes SIGINT as from a terminal even when the
+    tests run in a script's background job, which ignores it."""
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
 
 
 def _kill(proc):
@@ -304,7 +307,7 @@ class Xvfb:
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True, preexec_fn=_die_with_parent,
+            start_new_session=True, preexec_fn=_prepare_child,
         )  # fmt: skip
         os.close(write_end)
         number = b""
@@ -357,7 +360,7 @@ class Game:
         self.proc = subprocess.Popen(
             [self.binary], cwd=self.dir, env=self.env, stdin=subprocess.DEVNULL,
             stdout=self.stdout, stderr=self.stderr, start_new_session=True,
-            preexec_fn=_die_with_parent,
+            preexec_fn=_prepare_child,
         )  # fmt: skip
         self.window = self._find_window()
         self._xdotool("windowfocus", "--sync", self.window)

@@ -10,6 +10,8 @@ import time
 import harness
 from harness import check
 
+SIGNAL_ROUNDS = 3
+
 
 def exit_within(game, seconds):
     """The program's exit status if it ends within `seconds`, else None."""
@@ -58,8 +60,10 @@ def ended_by(signal_number):
 
 def test(game):
     fatal_report_key(game)
-    for signal_number in (signal.SIGTERM, signal.SIGINT):
-        harness.run_again(ended_by(signal_number), game)
+    # Each signal comes while the program takes the typed name, at another moment each round.
+    for _ in range(SIGNAL_ROUNDS):
+        for signal_number in (signal.SIGTERM, signal.SIGINT):
+            harness.run_again(ended_by(signal_number), game)
 
 
 files = harness.supplied_files()
