@@ -39,8 +39,9 @@ def fatal_report_key(game):
         try:
             game.key("space")
         except (AssertionError, subprocess.CalledProcessError):
-            if game.proc.poll() is None:
-                raise  # the program did not end: the key failed of itself
+            # The window went away under the key: the program is ending.
+            status = exit_within(game, harness.TIMEOUT)
+            break
         status = exit_within(game, 0.2)
     check(status == 1, f"exit status {status}, expected 1")
     err = game.output()[1]
