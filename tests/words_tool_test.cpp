@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,11 +181,21 @@ TEST_F(WordToolTest, FullDiskLeavesNoPartOfTheWords) {
     std::filesystem::remove(text);
 }
 
-// True once some program waits for a lock of the kind flock takes.
-bool someoneWaitsForAFlock() {
+// True once process `pid` waits for a flock lock on the file of inode `inode`. A waiting
+// lock reads "N: -> FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE START END" in /proc/locks;
+// other programs' locks on the machine do not count.
+bool waitsForAFlock(pid_t pid, ino_t inode) {
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);) {
-        if (line.find("-> FLOCK") != std::string::npos) return true;
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, mode, device;
+        long waiter = 0;
+        if (!(fields >> number >> arrow >> kind >> advisory >> mode >> waiter >> device)) continue;
+        const std::string ownInode = ":" + std::to_string(inode);
+        const bool onFile =
+            device.size() > ownInode.size() &&
+            device.compare(device.size() - ownInode.size(), ownInode.size(), ownInode) == 0;
+        if (arrow == "->" && kind == "FLOCK" && waiter == pid && onFile) return true;
     }
     return false;
 }
@@ -194,12 +205,15 @@ TEST_F(WordToolTest, WaitsForTheLockAndCountsTheRecordsAfresh) {
     writeFile("t.txt", "late\nearly\n");
     const int held = ::open("MISC.dat", O_RDWR | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct stat file {};
+    ASSERT_EQ(::fstat(held, &file), 0);
     const support::StartedTool tool = support::startWordTool({"add", "MISC.dat", "t.txt"});
+    const auto waiting = [&] { return waitsForAFlock(tool.pid, file.st_ino); };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!someoneWaitsForAFlock() && std::chrono::steady_clock::now() < deadline) {
+    while (!waiting() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(someoneWaitsForAFlock());
+    ASSERT_TRUE(waiting());
     // Another program adds a word while the tool waits.
     ASSERT_EQ(::pwrite(held, record("late").data(), 15, 15), 15);
     ASSERT_EQ(::flock(held, LOCK_UN), 0);
