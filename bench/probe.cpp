@@ -254,7 +254,7 @@ void endAllAndExit(int) {
 // Starts `command` with the settings of `environment` ("NAME=value") added to the probe's.
 pid_t launch(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
     std::vector<char*> argv;
-    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {

@@ -73,8 +73,8 @@ class BrowserStorage : public console::Storage {
 
 class BrowserBackend : public console::Backend {
   public:
-    // Converts the changed part of the frame into the canvas's pixels, the typing cursor
-    // over it, and puts that part on the canvas.
+    // Converts the changed area of the frame into the canvas's pixels, the typing cursor
+    // over it, and puts that area on the canvas.
     void present(const console::Frame& frame, const console::CursorMark& cursor,
                  const console::PixelArea& changed) override {
         if (changed.empty()) return;

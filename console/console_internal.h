@@ -1,5 +1,5 @@
 #pragma once
-// Inside the console: what its parts need of one another: the text screen for the keyboard
+// Inside the console: what its pieces need of one another: the text screen for the keyboard
 // side (line input, fatal error report), and the keyboard for the line input and resets.
 
 #include <string>

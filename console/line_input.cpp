@@ -23,7 +23,7 @@ bool isPrintable(unsigned char code) {
 }
 
 // One line being typed in the field from (row, startColumn) to the end of the row; a text
-// longer than the field shows the part around the cursor.
+// longer than the field shows the stretch around the cursor.
 class LineEditor {
   public:
     explicit LineEditor(std::size_t limit)

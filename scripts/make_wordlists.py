@@ -175,7 +175,7 @@ def write_records(path, words):
 
 
 def import_naughty_words(en_json):
-    """Replaces the imported part of the blocklist with the single words of en.json."""
+    """Replaces the imported section of the blocklist with the single words of en.json."""
     entries = json.loads(pathlib.Path(en_json).read_text())
     imported = sorted({e.lower() for e in entries if WORD.fullmatch(e.lower())})
     lines = BLOCKLIST.read_text().splitlines() if BLOCKLIST.exists() else []

@@ -373,17 +373,17 @@ TEST(SpeakerWave, TonesRampInAndOutWithoutClicks) {
     for (int i = end + threeMs; i < 9600; ++i) ASSERT_EQ(wave[i], 0) << "sample " << i;
 }
 
-// Takes out of `rest` its part at one frequency and returns that part's strength relative
+// Takes out of `rest` its component at one frequency and returns that component's strength relative
 // to the wave's full scale. Over a whole number of periods of every frequency taken out, the
-// parts are independent of one another, so each one is found by itself.
+// components are independent of one another, so each one is found by itself.
 double takeOut(std::vector<double>& rest, double hz) {
     std::complex<double> sum = 0;
     for (std::size_t i = 0; i < rest.size(); ++i)
         sum += rest[i] * std::polar(1.0, -2 * std::numbers::pi * hz * i / kRate);
-    const std::complex<double> part = 2.0 * sum / double(rest.size());
+    const std::complex<double> component = 2.0 * sum / double(rest.size());
     for (std::size_t i = 0; i < rest.size(); ++i)
-        rest[i] -= (part * std::polar(1.0, 2 * std::numbers::pi * hz * i / kRate)).real();
-    return std::abs(part) / console::kVolume;
+        rest[i] -= (component * std::polar(1.0, 2 * std::numbers::pi * hz * i / kRate)).real();
+    return std::abs(component) / console::kVolume;
 }
 
 TEST(SpeakerWave, ToneHasTheHarmonicsOfASquareWaveBelowHalfTheRateAndNothingElse) {

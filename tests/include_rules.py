@@ -14,7 +14,7 @@ import sys
 ROOT = pathlib.Path(sys.argv[1])
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
 
-# The program's own headers each folder may include, by the include's first path part (or
+# The program's own headers each folder may include, by the include's first folder name (or
 # the whole path where one header of a folder is allowed alone).
 ALLOWED = {
     "console": {"console"},

@@ -223,7 +223,7 @@ TEST_F(EditorTest, FullDiskIsDiskFullWithEveryEarlierRecordIntact) {
             support::mountSmallFileSystem("size=4k");
             writeFile("MISC.dat", before);
             const int status = edit("fits\ry\rtoo much\rN\r");
-            // The second word's first byte fitted, the rest did not: no part of it stays.
+            // The second word's first byte fitted, the rest did not: none of it stays.
             const std::string after = readFile("MISC.dat");
             EXPECT_EQ(after.size(), before.size() + 15);
             EXPECT_EQ(after, before + record("fits"));

@@ -145,7 +145,7 @@ File regularFileOnly(int descriptor, const std::string& path) {
 void writeRecords(File& file, long long first, const std::string& records) {
     const off_t before = length(file);
     const off_t start = static_cast<off_t>(first - 1) * kRecordLength;
-    // A write cut short leaves no part of a record behind.
+    // A write cut short leaves no piece of a record behind.
     const auto failWrite = [&] {
         const int error = errno;
         Failure failed = failure(file.name(), Operation::Write, error);

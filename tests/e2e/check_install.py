@@ -82,7 +82,7 @@ def check_launcher_cases(launcher, supplied, work):
     os.mkdir(cwd)
     base = {"PATH": os.environ["PATH"], "SDL_AUDIODRIVER": "dummy"}
 
-    # An XDG_DATA_HOME that is empty or relative is ignored, as the XDG specification says.
+    # An XDG_DATA_HOME that is empty or relative is ignored, as the XDG base directory rules say.
     for value in ("", "data"):
         home = os.path.join(work, f"home {value!r}")
         done = launch_without_display(launcher, cwd, dict(base, HOME=home, XDG_DATA_HOME=value))

@@ -1,5 +1,5 @@
 // The music notation: any string read from any state must stop only at a command that
-// makes no sense, and what it read before then must be what that part alone reads; the
+// makes no sense, and what it read before then must be what that prefix alone reads; the
 // speaker must queue exactly the entries read, one after another, and end the program with
 // a fatal report only for a string that stops.
 //
@@ -58,7 +58,7 @@ void checkParse(const std::string& music, const MusicState& start, const ParsedM
     const ParsedMusic before = console::parseMusic(music.substr(0, parsed.errorAt), start);
     fuzz::require(before.errorAt == -1 && sameEntries(before, parsed) &&
                       sameState(before.state, parsed.state),
-                  "the part before the error reads otherwise on its own");
+                  "the prefix before the error reads otherwise on its own");
 }
 
 // Plays the string on the headless console from the starting state (set by a string of
