@@ -115,5 +115,8 @@ void refresh();
 void resetConsole();
 // Empties the speaker's queue and restores the music state of a new program.
 void resetSpeaker();
+// Runs `program` on `backend` from the console and speaker of a new program and returns its
+// exit status: that of the ProgramEnd that ended it, or kExitNormal when it returned.
+int runProgram(Backend& backend, void (*program)());
 
 }  // namespace console

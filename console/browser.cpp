@@ -13,7 +13,6 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/console.h"
 #include "console/music.h"
 #include "console/window.h"
 
@@ -203,16 +202,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hangman_audio_idle() {
 int runInWindow(const char* title, void (*program)()) {
     thePage.start();
     hangman_open_page(title);
-    console::setBackend(&thePage);
     console::setStorage(&theStorage);
-    console::resetConsole();
-    console::resetSpeaker();
-    int status = kExitNormal;
-    try {
-        program();
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    }
+    const int status = console::runProgram(thePage, program);
     hangman_program_ended(status);
     return status;
 }

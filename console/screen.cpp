@@ -156,6 +156,18 @@ void resetConsole() {
     resetKeyboard();
 }
 
+int runProgram(Backend& backend, void (*program)()) {
+    setBackend(&backend);
+    resetConsole();
+    resetSpeaker();
+    try {
+        program();
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+    return kExitNormal;
+}
+
 const Frame& currentFrame() {
     return frame;
 }

@@ -27,17 +27,9 @@ constexpr int kSide = 144;
 constexpr int kBackground = 0;
 constexpr std::array<int, 6> kSizes = {16, 32, 48, 64, 128, 256};
 
-void drawHangedFigure() {
+void drawIcon() {
     setScreenMode();
-    drawPost();
-    drawBeam();
-    drawBrace();
-    drawHead();
-    drawTorso();
-    drawLeftArm();
-    drawRightArm();
-    drawLegs();
-    drawDeadEyes();
+    drawHangedFigure();
 }
 
 // How much of source pixels first to first + 1 lies within [from, to).
@@ -102,7 +94,7 @@ int main(int argc, char** argv) {
     if (argc > 3) sizes.clear();
     for (int at = 3; at < argc; ++at) sizes.push_back(std::atoi(argv[at]));
     headless::start();
-    headless::run(drawHangedFigure);
+    headless::run(drawIcon);
     const int outside = unusedColour();
     for (const int size : sizes) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);

@@ -120,3 +120,17 @@ void drawDeadEyes() {
     line(133, 120, 137, 120, 12);
     line(135, 118, 135, 123, 12);
 }
+
+void drawHangedFigure() {
+    drawPost();
+    drawBeam();
+    drawBrace();
+    // The torso's light-red belt is covered entirely by the trousers' brown belt, so the
+    // picture is that of the figure drawn in one go.
+    drawHead();
+    drawTorso();
+    drawLeftArm();
+    drawRightArm();
+    drawLegs();
+    drawDeadEyes();
+}

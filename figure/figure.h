@@ -14,3 +14,6 @@ void drawLeftArm();
 void drawRightArm();
 void drawLegs();
 void drawDeadEyes();
+// The gallows without its platform and the whole figure of a lost game, its eyes dead: the
+// name screen's picture, and the game's icon.
+void drawHangedFigure();

@@ -162,19 +162,9 @@ void askPlayerName() {
     clearScreen(ClearArea::WholeScreen);
     playMusic("MB O3 T255 L4 G2 E F F D2 O2 L8GABO3C");
     drawPlatform();
-    drawPost();
-    drawBeam();
-    drawBrace();
-    // The whole figure of a lost game. The torso's light-red belt is covered entirely by the
-    // trousers' brown belt, so the picture is that of the figure drawn in one go.
-    drawHead();
-    drawTorso();
-    drawLeftArm();
-    drawRightArm();
-    drawLegs();
+    drawHangedFigure();
     drawArrows();
     drawBlockWords();
-    drawDeadEyes();
     do {
         locate(26, 20);
         setColor(15);
