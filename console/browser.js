@@ -188,6 +188,18 @@ mergeInto(LibraryManager.library, {
       const bytes = await hangmanStorage.read(name);
       if (bytes) FS.writeFile(name, bytes);
     },
+
+    // Does `work` on the file: 0 when it went through; otherwise lets go of the file's lock
+    // and answers the refusal.
+    attempt: async function(name, work) {
+      try {
+        await work();
+        return 0;
+      } catch (error) {
+        hangmanStorage.unlock(name);
+        return hangmanStorage.refusal(error);
+      }
+    },
   },
 
   hangman_open_page__deps: ['$hangmanPage', '$hangmanStorage'],
@@ -262,17 +274,11 @@ mergeInto(LibraryManager.library, {
 
   hangman_lock_file__deps: ['$hangmanStorage'],
   hangman_lock_file: function(name) {
-    return Asyncify.handleAsync(async () => {
-      const file = UTF8ToString(name);
-      try {
-        await hangmanStorage.lock(file);
-        await hangmanStorage.load(file);
-        return 0;
-      } catch (error) {
-        hangmanStorage.unlock(file);
-        return hangmanStorage.refusal(error);
-      }
-    });
+    const file = UTF8ToString(name);
+    return Asyncify.handleAsync(() => hangmanStorage.attempt(file, async () => {
+      await hangmanStorage.lock(file);
+      await hangmanStorage.load(file);
+    }));
   },
 
   hangman_unlock_file__deps: ['$hangmanStorage'],
@@ -282,16 +288,9 @@ mergeInto(LibraryManager.library, {
 
   hangman_store_file__deps: ['$hangmanStorage'],
   hangman_store_file: function(name) {
-    return Asyncify.handleAsync(async () => {
-      const file = UTF8ToString(name);
-      try {
-        await hangmanStorage.write(file, FS.readFile(file));
-        return 0;
-      } catch (error) {
-        hangmanStorage.unlock(file);
-        return hangmanStorage.refusal(error);
-      }
-    });
+    const file = UTF8ToString(name);
+    return Asyncify.handleAsync(() =>
+      hangmanStorage.attempt(file, () => hangmanStorage.write(file, FS.readFile(file))));
   },
 
   hangman_program_ended__deps: ['$hangmanStorage'],
