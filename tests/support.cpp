@@ -105,6 +105,12 @@ std::string record(const std::string& word) {
     return word + std::string(15 - word.size(), ' ');
 }
 
+std::string numberedRecords(int count) {
+    std::string contents;
+    for (int i = 1; i <= count; ++i) contents += record("w" + std::to_string(i));
+    return contents;
+}
+
 std::string readFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -53,6 +53,8 @@ inline constexpr const char* kNoSmallFileSystem =
 
 // The 15-byte record of a word: the word, blanks after it.
 std::string record(const std::string& word);
+// `count` records w1, w2, ...
+std::string numberedRecords(int count);
 std::string readFile(const std::string& name);
 void writeFile(const std::string& name, const std::string& bytes);
 

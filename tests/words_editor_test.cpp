@@ -19,6 +19,7 @@
 
 namespace {
 
+using support::numberedRecords;
 using support::readFile;
 using support::record;
 using support::writeFile;
@@ -29,13 +30,6 @@ int edit(const std::string& keys) {
     headless::start();
     headless::type(keys);
     return headless::run(editWordList);
-}
-
-// `count` records w1, w2, ...
-std::string numberedRecords(int count) {
-    std::string contents;
-    for (int i = 1; i <= count; ++i) contents += record("w" + std::to_string(i));
-    return contents;
 }
 
 TEST_F(EditorTest, ScreenAndWindow) {

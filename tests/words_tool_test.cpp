@@ -20,18 +20,13 @@
 
 namespace {
 
+using support::numberedRecords;
 using support::readFile;
 using support::record;
 using support::runWordTool;
 using support::writeFile;
 
 using WordToolTest = support::InScratchDir;
-
-std::string numberedRecords(int count) {
-    std::string contents;
-    for (int i = 1; i <= count; ++i) contents += record("w" + std::to_string(i));
-    return contents;
-}
 
 TEST_F(WordToolTest, AddsWhatTheGameCanPlayAndRefusesTheRestByLine) {
     struct Case {
