@@ -48,9 +48,10 @@ void printNumber(int value, PrintEnd end);
 // character 0 alone.
 std::string waitKey();
 // "" or the waiting key, taken: one character, or two (0, scan code) for a function or
-// cursor key. Waits only where a polling loop cannot tell: a poll that finds no key right
-// after another one that found none, with nothing taken, shown, paused or queued between
-// them, waits for the next key.
+// cursor key. Finding none, it naps up to 0.05 s (a key ends the nap at once), so that a
+// polling loop never spins. A poll that finds no key right after another one that found
+// none, with nothing taken, shown, paused or queued between them, waits for the next key:
+// only a key can end such a loop.
 std::string pollKey();
 // Prints the prompt, echoes and edits the typed line until Enter, then goes to the next row
 // (NewLine) or stays (Stay). Returns the one item of the line: leading blanks skipped, a
