@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs whatever the game's build is missing from Debian's packages (through sudo when
-# not root) and builds the game alone in build-play/. Sourced by play.sh and test.sh for
-# its functions.
+# not root) and builds the game alone in build-play/. The other scripts source it for its
+# functions.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
