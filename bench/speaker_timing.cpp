@@ -21,7 +21,6 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -110,12 +109,12 @@ Tune makeTune(int notes, int shortest = 64) {
     return tune;
 }
 
-const Tune tune = makeTune(300);
+const Tune kTune = makeTune(300);
 
 // Compares entry starts (seconds, any origin) with the tune's, both counted from entry 0,
 // and prints one line of the report.
-void report(const char* what, const std::vector<double>& measured, const Tune& tune = tune) {
-    const std::vector<double> expected = tune.starts();
+void report(const char* what, const std::vector<double>& measured) {
+    const std::vector<double> expected = kTune.starts();
     if (measured.size() != expected.size()) {
         std::printf("%-34s %zu entries, expected %zu: FAIL\n", what, measured.size(),
                     expected.size());
@@ -126,7 +125,7 @@ void report(const char* what, const std::vector<double>& measured, const Tune& t
         worst = std::max(worst, std::fabs(measured[k] - measured[0] - expected[k]));
     const double last = measured.back() - measured[0] - expected.back();
     std::printf("%-34s %zu entries over %.1f s: max error %.4f ms, last entry %+.4f ms: %s\n", what,
-                measured.size(), tune.seconds(), worst * 1e3, last * 1e3,
+                measured.size(), kTune.seconds(), worst * 1e3, last * 1e3,
                 worst <= 0.002 ? "PASS" : "FAIL");
 }
 
@@ -139,7 +138,7 @@ std::vector<double> loggedStarts() {
 
 void onHeadlessClock() {
     headless::start();
-    headless::run([] { playMusic(tune.whole()); });
+    headless::run([] { playMusic(kTune.whole()); });
     report("speaker, headless clock:", loggedStarts());
 }
 
@@ -165,7 +164,7 @@ void playPieceByPiece() {
     // How many entries have been queued, counted from the notation as the speaker reads it.
     console::MusicState state = console::parseMusic(kWarmUp, {}).state;
     size_t queued = 1;
-    for (const std::string& piece : tune.pieces) {
+    for (const std::string& piece : kTune.pieces) {
         playMusic(piece);
         const std::chrono::duration<double> since = std::chrono::steady_clock::now() - start;
         const console::ParsedMusic parsed = console::parseMusic(piece, state);
@@ -181,7 +180,7 @@ void playPieceByPiece() {
 // operating system's wake-ups show in its largest values. A drift would show as the last
 // tenth of the waits ending later than the first.
 void reportWaits() {
-    const std::vector<double> expected = tune.starts();
+    const std::vector<double> expected = kTune.starts();
     std::vector<double> late;
     for (const Return& r : returns) {
         const size_t entries = r.entries - 1;  // the warm-up's silence aside

@@ -16,11 +16,11 @@ install_browser_tools
 build_web
 build_in build -DCMAKE_CXX_FLAGS=-Werror
 build_in build-asan -DCMAKE_CXX_FLAGS=-Werror -DHANGMAN_SANITIZE=ON
-# The game's code must also build on clang with libc++ (the browser's toolchain); the
-# window and the tests are for this desktop only.
+# The game's code must also build on clang with libc++ (the browser's toolchain); the tests
+# link Debian's GoogleTest, built for libstdc++, and stay out.
 cmake -S . -B build-libcxx -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror" -DHANGMAN_TESTS=OFF
-cmake --build build-libcxx -j"$(nproc)" --target shell console
+cmake --build build-libcxx -j"$(nproc)"
 
 # What the package lacks, one line each; nothing when it is whole.
 package_faults() {
