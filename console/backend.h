@@ -1,6 +1,7 @@
 #pragma once
 // Inside the console: the seam between the console's rules and whatever shows the picture,
-// reads the keyboard and keeps time (the SDL window, or the headless console of the tests).
+// reads the keyboard and keeps time (the SDL window, the browser's page, or the headless
+// console of the tests).
 
 #include <array>
 #include <cstdint>
@@ -82,7 +83,7 @@ class Backend {
     virtual int audioRate() { return 0; }
     // Told of every entry the speaker queues: a tone of frequencyHz, or a silence (0), from
     // startSeconds on the speaker's clock for `seconds`. The tests' console keeps them; the
-    // window wakes its resting sound device.
+    // window and the page wake their resting sound device.
     virtual void soundQueued(int /*frequencyHz*/, double /*startSeconds*/, double /*seconds*/) {}
 };
 
