@@ -71,6 +71,16 @@ TEST_F(FigureTest, BaseScreensAndEachStageMatchTheirGoldenPictures) {
     EXPECT_TRUE(support::screenMatchesGolden("figure_3_brace"));
 }
 
+// The name screen's and the icon's figure is the Basic game's at its last stage.
+TEST_F(FigureTest, HangedFigureIsTheLostGamesWholeFigure) {
+    ASSERT_EQ(headless::run([] {
+                  drawGameScreen();
+                  drawHangedFigure();
+              }),
+              kExitNormal);
+    EXPECT_TRUE(support::screenMatchesGolden("figure_9_dead_eyes"));
+}
+
 // No piece depends on the ones before it: drawn alone on a cleared screen, it lights the
 // pixels it shows at its stage of the figure, in the same colours.
 TEST_F(FigureTest, EachPieceAloneDrawsWhatItAddsToTheFigure) {
