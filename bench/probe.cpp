@@ -309,6 +309,7 @@ struct Options {
     int keys = 24;
     int games = 50;
     double cpuSeconds = 5;
+    double restMs = 4000;
     double quietMs = 300;
     std::string pictures;
     // Where SDL's disk audio driver writes, for the runs with a sound device.
@@ -522,7 +523,11 @@ void measureGame(const Options& options, Figures& figures, bool device) {
     Session session(options.game, soundSettings(options, device));
     session.waitFirstFrame(options.quietMs);
     session.focus();
+    // At rest: the tune a screen starts, or sound still queued from the keys before, has
+    // ended before the count starts (the longest, a full queue after quick games, is under
+    // four seconds).
     auto waitCpu = [&](int prompt) {
+        sleepMilliseconds(options.restMs);
         figures.waitCpu[device][prompt].push_back(session.cpuPercent(options.cpuSeconds));
     };
     waitCpu(0);
@@ -549,13 +554,16 @@ void measureGame(const Options& options, Figures& figures, bool device) {
     session.savePicture(options.pictures, "game-over");
     waitCpu(4);
     if (device) {
-        const double afterFirstGame = session.memoryKb("VmRSS");
+        // Growth counts from the second game on: the first replay touches the pages of its
+        // way (the Y answer, the board redrawn) for the first time, once.
+        double afterSecondGame = 0;
         for (int game = 1; game < options.games; ++game) {
             session.type({XK_y}, 100);
             for (KeySym key : kMisses) sendKey(key);
             session.settle(150);
+            if (game == 1) afterSecondGame = session.memoryKb("VmRSS");
         }
-        figures.growthKb.push_back(session.memoryKb("VmRSS") - afterFirstGame);
+        figures.growthKb.push_back(session.memoryKb("VmRSS") - afterSecondGame);
         figures.peakKb.push_back(session.memoryKb("VmHWM"));
     }
     session.type({XK_n}, options.quietMs);
@@ -614,16 +622,16 @@ void report(const Figures& game, const Figures& minimal, const Options& options)
     printRow("whole new frame: CPU a key (ms)", game.frameCpuMs, minimal.frameCpuMs, {2, true});
     printRow("peak resident (kB)", game.peakKb, minimal.peakKb, {1.25, true});
     char growth[60];
-    std::snprintf(growth, sizeof growth, "resident growth over %d games (kB)", options.games);
+    std::snprintf(growth, sizeof growth, "resident growth, game 2 to %d (kB)", options.games);
     printRow(growth, game.growthKb, {}, {0, false});
     std::printf(
         "samples: %zu + %zu starts, %zu + %zu echo keys, %zu + %zu whole-frame keys, %d runs;\n"
-        "CPU from /proc/PID/task/*/schedstat over %g s at each prompt. The bare program waits\n"
-        "for a key, redraws one cell or its whole window per key, and with a device opens it\n"
-        "and leaves it paused.\n",
+        "CPU from /proc/PID/task/*/schedstat over %g s at each prompt, %g s after it came.\n"
+        "The bare program waits for a key, redraws one cell or its whole window per key, and\n"
+        "with a device opens it and leaves it paused.\n",
         game.firstFrameMs.size(), minimal.firstFrameMs.size(), game.cellLatencyMs.size(),
         minimal.cellLatencyMs.size(), game.frameLatencyMs.size(), minimal.frameLatencyMs.size(),
-        options.runs, options.cpuSeconds);
+        options.runs, options.cpuSeconds, options.restMs / 1000);
 }
 
 // A command line split at blanks.

@@ -701,15 +701,7 @@ extern "C" const char* __lsan_default_options() {
 int runInWindow(const char* title, void (*program)()) {
     WindowBackend window;
     if (!window.open(title)) return kExitFatal;
-    console::setBackend(&window);
-    console::resetConsole();
-    console::resetSpeaker();
-    int status = kExitNormal;
-    try {
-        program();
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    }
+    const int status = console::runProgram(window, program);
     window.close();
     return status;
 }
