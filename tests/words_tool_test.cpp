@@ -53,6 +53,10 @@ TEST_F(WordToolTest, AddsWhatTheGameCanPlayAndRefusesTheRestByLine) {
         {"15 characters fit, 16 do not", "", "abcdefghijklmnop\nabcdefghijklmno\n", "", 1,
          "abcdefghijklmno",
          "t.txt:1: \"abcdefghijklmnop\" has 16 characters; a word may have 15 at most\n"},
+        {"a line of a million characters is shown by its start", "",
+         std::string(1000000, 'a') + "\n", "", 1, "",
+         "t.txt:1: \"" + std::string(40, 'a') +
+             "...\" has 1000000 characters; a word may have 15 at most\n"},
         {"characters no key types", "",
          "caf\xC3\xA9\ntab\there\ndel\x7F\nbad\xFF\n" + std::string("nul\0x\n", 6), "", 1, "",
          "t.txt:1: character 4 is \"\xC3\xA9\", which no key types\n"

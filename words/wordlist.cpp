@@ -74,7 +74,11 @@ LineVerdict judgeLine(const std::string& line, bool lowerCase,
                               ", which no key types"};
         }
     }
-    const std::string quoted = "\"" + word + "\"";
+    // A line of a file that is no list may be megabytes long: its refusal shows its start.
+    constexpr std::size_t kMostQuoted = 40;
+    const std::string quoted = word.size() > kMostQuoted
+                                   ? "\"" + word.substr(0, kMostQuoted) + "...\""
+                                   : "\"" + word + "\"";
     if (word.size() > static_cast<std::size_t>(kRecordLength)) {
         return {word, quoted + " has " + std::to_string(word.size()) +
                           " characters; a word may have 15 at most"};
