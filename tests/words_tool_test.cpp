@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support.h"
@@ -119,13 +120,24 @@ TEST_F(WordToolTest, HelpAndWrongUse) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("hangman-words add [--lower] FILE TEXTFILE"), std::string::npos);
     EXPECT_NE(help.out.find("15"), std::string::npos);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"list"}, {"add", "MISC.dat"}, {"add", "--upper", "MISC.dat", "t.txt"}}) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> wrongUses = {
+        {{}, "no command: list or add"},
+        {{"remove", "MISC.dat"}, "unknown command remove"},
+        {{"list"}, "list takes one FILE"},
+        {{"list", "MISC.dat", "t.txt"}, "list takes one FILE"},
+        {{"add", "MISC.dat"}, "add takes FILE and TEXTFILE"},
+        {{"add", "--upper", "MISC.dat", "t.txt"}, "unknown option --upper"},
+        {{"add", "--lowr", "t.txt"}, "unknown option --lowr"},
+    };
+    writeFile("t.txt", "cat\n");
+    for (const auto& [args, fault] : wrongUses) {
+        SCOPED_TRACE(fault);
         const support::ToolRun wrong = runWordTool(args);
         EXPECT_EQ(wrong.status, 2);
-        EXPECT_EQ(wrong.err, help.out);
+        EXPECT_EQ(wrong.err, "hangman-words: " + fault + "\n\n" + help.out);
     }
     EXPECT_FALSE(std::filesystem::exists("MISC.dat"));
+    EXPECT_FALSE(std::filesystem::exists("--lowr"));
 }
 
 // Nothing of the word file changes when the tool cannot write it all, and it says why.

@@ -3,6 +3,7 @@
 // list editor does: under the same lock, counting the records afresh under it, each write
 // on the disk before the tool ends (the files close as they go out of scope).
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,8 +40,22 @@ const char* const kHelp =
     "were added), 2 when FILE or TEXTFILE could not be read or written (then FILE is\n"
     "left as it was).\n";
 
-int usage() {
-    std::fputs(kHelp, stderr);
+// What is wrong with a command line that is neither a list nor an add, said before the help.
+int usage(const std::vector<std::string>& args, const std::vector<std::string>& files) {
+    std::string fault;
+    if (args.empty()) {
+        fault = "no command: list or add";
+    } else if (args[0] == "list") {
+        fault = "list takes one FILE";
+    } else if (args[0] == "add") {
+        fault = "add takes FILE and TEXTFILE";
+        for (const std::string& file : files) {
+            if (file.rfind("--", 0) == 0) fault = "unknown option " + file;
+        }
+    } else {
+        fault = "unknown command " + args[0];
+    }
+    std::fprintf(stderr, "hangman-words: %s\n\n%s", fault.c_str(), kHelp);
     return kExitFailed;
 }
 
@@ -137,13 +152,17 @@ int main(int argc, char** argv) {
             files.push_back(args[i]);
         }
     }
+    // A mistyped option is no file name: it would make a word file of that name.
+    const bool unknownOption = std::any_of(files.begin(), files.end(), [](const std::string& file) {
+        return file.rfind("--", 0) == 0;
+    });
     try {
         if (args.size() == 2 && args[0] == "list") return list(args[1]);
-        if (!args.empty() && args[0] == "add" && files.size() == 2) {
+        if (!args.empty() && args[0] == "add" && files.size() == 2 && !unknownOption) {
             return add(files[0], files[1], lowerCase);
         }
     } catch (const wordfile::Failure& failure) {
         return failed(failure);
     }
-    return usage();
+    return usage(args, files);
 }
