@@ -50,7 +50,8 @@ std::string described(const std::string& line, std::size_t at) {
     for (std::size_t i = 1; sequence && i < length; ++i) {
         sequence = (static_cast<unsigned char>(line[at + i]) & 0xC0) == 0x80;
     }
-    if (sequence) return "\"" + line.substr(at, length) + "\"";
+    // Appended in place: GCC 12 at -O3 warns falsely (-Wrestrict) of "\"" + std::string.
+    if (sequence) return std::string("\"").append(line, at, length).append("\"");
     char code[24];
     std::snprintf(code, sizeof code, "code %u", lead);
     return code;
