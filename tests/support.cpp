@@ -107,7 +107,7 @@ std::string record(const std::string& word) {
 
 std::string numberedRecords(int count) {
     std::string contents;
-    for (int i = 1; i <= count; ++i) contents += record("w" + std::to_string(i));
+    for (int i = 1; i <= count; ++i) contents += record('w' + std::to_string(i));
     return contents;
 }
 

@@ -62,7 +62,7 @@ TEST_F(EditorTest, ScreenAndWindow) {
 
     // Two rows a word: from the seventh word on the window scrolls, rows 7 to 19 only.
     std::string keys;
-    for (int i = 1; i <= 10; ++i) keys += "w" + std::to_string(i) + "\r" + (i < 10 ? "y\r" : "");
+    for (int i = 1; i <= 10; ++i) keys += 'w' + std::to_string(i) + "\r" + (i < 10 ? "y\r" : "");
     EXPECT_EQ(edit(keys), kExitScriptEnded);
     expectTexts(fixed, "ten words");
     expectTexts(

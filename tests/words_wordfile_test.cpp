@@ -84,12 +84,12 @@ TEST_F(WordFileTest, PicksReachEveryRecordAndNothingPastTheEnd) {
 TEST_F(WordFileTest, RecordsBeyondA16BitCountArePicked) {
     const int count = 40000;
     std::string contents;
-    for (int i = 1; i <= count; ++i) contents += record("w" + std::to_string(i));
+    for (int i = 1; i <= count; ++i) contents += record('w' + std::to_string(i));
     writeFile("Word.dat", contents);
     bool beyond = false;
     for (const std::string& word : picks(200)) {
         const int number = std::stoi(word.substr(1));
-        EXPECT_EQ(word, record("w" + std::to_string(number)));
+        EXPECT_EQ(word, record('w' + std::to_string(number)));
         EXPECT_GE(number, 1);
         EXPECT_LE(number, count);
         beyond = beyond || number > 32767;
