@@ -68,7 +68,7 @@ std::string saveScreenshot(const IndexedImage& image, std::time_t when) {
     }
     for (int copy = 1;; ++copy) {
         const std::string name = std::string("hangman-") + stamp +
-                                 (copy == 1 ? "" : "-" + std::to_string(copy)) + ".png";
+                                 (copy == 1 ? "" : '-' + std::to_string(copy)) + ".png";
         // Created here or not at all: a name that exists, even as a link, is never written.
         const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0) {
