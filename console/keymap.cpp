@@ -125,18 +125,18 @@ KeyMeaning meaningOf(const KeyEvent& press) {
         return meaning;
     }
     if (enter) {
-        meaning.key = "\r";
+        meaning.key = std::string(1, '\r');
         return meaning;
     }
     switch (press.key) {
         case Key::Escape:
-            meaning.key = "\x1b";
+            meaning.key = std::string(1, '\x1b');
             return meaning;
         case Key::Backspace:
-            meaning.key = "\b";
+            meaning.key = std::string(1, '\b');
             return meaning;
         case Key::Tab:
-            meaning.key = "\t";
+            meaning.key = std::string(1, '\t');
             return meaning;
         default:
             break;

@@ -202,7 +202,7 @@ bool waitsForAFlock(pid_t pid, ino_t inode) {
         std::string number, arrow, kind, advisory, mode, device;
         long waiter = 0;
         if (!(fields >> number >> arrow >> kind >> advisory >> mode >> waiter >> device)) continue;
-        const std::string ownInode = ":" + std::to_string(inode);
+        const std::string ownInode = ':' + std::to_string(inode);
         const bool onFile =
             device.size() > ownInode.size() &&
             device.compare(device.size() - ownInode.size(), ownInode.size(), ownInode) == 0;
