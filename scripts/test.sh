@@ -31,7 +31,7 @@ package_faults() {
     contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
     for path in bin/hangman bin/hangman-words libexec/hangman/hangman share/hangman/Word.dat \
         share/hangman/ADVWORD.DAT share/hangman/README.TXT 'share/applications/.*\.desktop' \
-        'share/metainfo/.*\.metainfo\.xml'; do
+        'share/metainfo/.*\.metainfo\.xml' share/doc/hangman/copyright; do
         grep -qx "\./usr/$path" <<<"$contents" || echo "it holds no /usr/$path"
     done
     for size in 16 32 48 64 128 256; do
