@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "console/backend.h"
+#include "console/keymap.h"
 #include "console/music.h"
 #include "console/window.h"
 
@@ -21,9 +23,6 @@
 extern "C" {
 void hangman_open_page(const char* title);
 void hangman_present(const std::uint32_t* pixels, int left, int top, int right, int bottom);
-// The next key typed and not yet taken: 0 for none, otherwise its kind (a Unicode character,
-// one byte of a control key, or a PC scan code) with its value in `value`.
-int hangman_next_key(int* value);
 // Waits (letting the page run) until a key is typed or `milliseconds` have passed, for ever
 // when negative.
 void hangman_wait(double milliseconds);
@@ -41,7 +40,6 @@ void hangman_program_ended(int status);
 
 namespace {
 
-enum KeyKind { kNoKey = 0, kCharacter = 1, kControlByte = 2, kScanCode = 3 };
 enum AudioState { kAudioSilent = 0, kAudioPlaying = 1, kAudioStarting = 2 };
 
 // The sample rate asked of WebAudio; the speaker's schedule counts in it from the start.
@@ -96,15 +94,26 @@ class BrowserBackend : public console::Backend {
     double now() override { return (emscripten_get_now() - startMs_) / 1000; }
 
     void waitInput(double deadline) override {
-        bool arrived = takeKeys();
         keepSilentClock();
-        while (!arrived) {
+        while (!takeArrival()) {
             const double left = deadline - now();
             if (left <= 0) return;
             hangman_wait(deadline == std::numeric_limits<double>::infinity() ? -1 : left * 1000);
-            arrived = takeKeys();
             keepSilentClock();
         }
+    }
+
+    // Gives the game the keys of a key pressed on the page, as the window does: its meaning,
+    // then the text it types unless the meaning keeps that back. Returns what the page does
+    // itself. The page has no sound switch of its own: Ctrl+U is the game's Ctrl+U there.
+    console::HostAction keyDown(const console::KeyEvent& press, const std::string& text) {
+        const console::KeyMeaning meaning = console::meaningOf(press);
+        if (meaning.action == console::HostAction::ToggleSound) push("\x15");
+        if (!meaning.key.empty()) push(meaning.key);
+        if (!meaning.suppressesText) {
+            for (const char code : console::keysOfText(text)) push(std::string(1, code));
+        }
+        return meaning.action;
     }
 
     int audioRate() override { return kAudioRate; }
@@ -136,23 +145,13 @@ class BrowserBackend : public console::Backend {
     bool audioIdle() const { return rendered_ / kAudioRate > soundUntil_ + kAudioIdleSeconds; }
 
   private:
-    bool takeKeys() {
-        bool arrived = false;
-        int value = 0;
-        while (const int kind = hangman_next_key(&value)) {
-            if (kind == kCharacter) {
-                const int code = console::cp437FromUnicode(static_cast<char32_t>(value));
-                if (code <= 0 || code > 255) continue;
-                console::pushKey(std::string(1, static_cast<char>(code)));
-            } else if (kind == kControlByte) {
-                console::pushKey(std::string(1, static_cast<char>(value)));
-            } else {
-                console::pushKey(std::string(1, '\0') + static_cast<char>(value));
-            }
-            arrived = true;
-        }
-        return arrived;
+    void push(const std::string& key) {
+        console::pushKey(key);
+        keysArrived_ = true;
     }
+
+    // True once after keys arrived.
+    bool takeArrival() { return std::exchange(keysArrived_, false); }
 
     // Until the page may play sound (after the first key or click), and whenever the sound
     // device stops, the speaker's samples are taken silently at the pace of the clock, so
@@ -182,6 +181,7 @@ class BrowserBackend : public console::Backend {
     double rendered_ = 0;
     double silentStart_ = 0;
     bool silentClock_ = true;
+    bool keysArrived_ = false;
     // Where the last sound queued ends, in seconds of the speaker's clock.
     double soundUntil_ = 0;
 };
@@ -197,6 +197,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* hangman_render_audio(int count) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int hangman_audio_idle() {
     return thePage.audioIdle();
+}
+
+// console/browser.js lists console::Key and console::HostAction by value.
+static_assert(static_cast<int>(console::Key::PrintScreen) == 32);
+static_assert(static_cast<int>(console::HostAction::ToggleFullscreen) == 1);
+
+// A keydown of the page: the key as console::Key, its letter, function key number and the
+// letter of its place ('a' to 'z', or 0), the modifiers, and the character it types in UTF-8
+// ("" for none). Returns the console::HostAction the page carries out.
+extern "C" EMSCRIPTEN_KEEPALIVE int hangman_key_down(int key, int letter, int function, int placeOf,
+                                                     bool shift, bool ctrl, bool leftAlt,
+                                                     bool rightAlt, bool gui, bool numLock,
+                                                     bool capsLock, const char* text) {
+    console::KeyEvent press;
+    press.key = static_cast<console::Key>(key);
+    press.letter = static_cast<char>(letter);
+    press.function = function;
+    press.placeOf = static_cast<char>(placeOf);
+    press.shift = shift;
+    press.ctrl = ctrl;
+    press.leftAlt = leftAlt;
+    press.rightAlt = rightAlt;
+    press.gui = gui;
+    press.numLock = numLock;
+    press.capsLock = capsLock;
+    return static_cast<int>(thePage.keyDown(press, text));
 }
 
 int runInWindow(const char* title, void (*program)()) {

@@ -7,72 +7,58 @@ mergeInto(LibraryManager.library, {
     context: null,
     image: null,
     imageMemory: null,
-    keys: [],
+    keyText: 0,
     wake: null,
     audio: null,
     stopping: false,
     lastAudioMs: -Infinity,
     startingMs: -Infinity,
 
-    // Scan codes of the PC keyboard by the key's place (KeyboardEvent.code).
-    letterScanCodes: [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44],
-    scanCodes: {
-      F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-      F11: 133, F12: 134, Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75,
-      ArrowRight: 77, End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
-    },
-    // The keypad's keys are cursor keys while Num Lock is off.
-    keypadScanCodes: {
-      Numpad7: 71, Numpad8: 72, Numpad9: 73, Numpad4: 75, Numpad6: 77, Numpad1: 79,
-      Numpad2: 80, Numpad3: 81, Numpad0: 82, NumpadDecimal: 83,
-    },
-    controlBytes: { Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9 },
+    // console::Key (console/keymap.h) by value: the event.code of each key it tells apart.
+    // Letter and Function are told by the key's letter and F1 to F12.
+    keyCodes: [null, 'Letter', 'Enter', 'NumpadEnter', 'Escape', 'Backspace', 'Tab', 'Function',
+               'Home', 'ArrowUp', 'PageUp', 'ArrowLeft', 'ArrowRight', 'End', 'ArrowDown',
+               'PageDown', 'Insert', 'Delete', 'Numpad0', 'Numpad1', 'Numpad2', 'Numpad3',
+               'Numpad4', 'Numpad5', 'Numpad6', 'Numpad7', 'Numpad8', 'Numpad9', 'NumpadDecimal',
+               'BracketLeft', 'Backslash', 'BracketRight', 'PrintScreen'],
+    // console::HostAction::ToggleFullscreen.
+    toggleFullscreenAction: 1,
     // The keys whose default the browser gives up: the game's own. Reload, close and zoom
     // stay the browser's.
     gameKeys: ['Backspace', 'Tab', 'Enter', 'NumpadEnter', 'Escape', 'ArrowUp',
                        'ArrowDown', 'ArrowLeft', 'ArrowRight', 'F1', 'F2', 'F3', 'F4', 'F5',
                        'F6', 'F7', 'F8', 'F9', 'F10'],
 
-    push: function(kind, value) {
-      hangmanPage.keys.push([kind, value]);
-      if (hangmanPage.wake) hangmanPage.wake();
-    },
-
-    // One keydown as keys of the game: 1 a character, 2 a control byte, 3 a scan code.
+    // One keydown handed to the console's translation of keys (console/browser.cpp).
     onKeyDown: function(event) {
       if (event.target instanceof HTMLInputElement) return;
       hangmanPage.startAudio();
-      if (event.metaKey) return;
-      // AltGr types the layout's characters; the left Alt is the game's Alt.
-      const altGraph = event.getModifierState('AltGraph');
-      const ctrl = event.ctrlKey && !altGraph;
-      const alt = event.altKey && !altGraph;
       const code = event.code;
-      const enter = code === 'Enter' || code === 'NumpadEnter';
-      if (alt && enter) {
-        event.preventDefault();
-        hangmanPage.toggleFullscreen();
-        return;
-      }
-      if (hangmanPage.gameKeys.includes(code)) event.preventDefault();
-      if (alt) {
-        const letter = /^Key([A-Z])$/.exec(code);
-        if (!ctrl && letter) hangmanPage.push(3, hangmanPage.letterScanCodes[letter[1].charCodeAt(0) - 65]);
-        return;
-      }
-      if (code in hangmanPage.controlBytes) return hangmanPage.push(2, hangmanPage.controlBytes[code]);
-      let scanCode = hangmanPage.scanCodes[code];
-      if (!scanCode && event.key.length > 1) scanCode = hangmanPage.keypadScanCodes[code];
-      if (scanCode) return hangmanPage.push(3, scanCode);
-      if (ctrl) {
-        const key = event.key.toLowerCase();
-        if (key.length === 1 && key >= 'a' && key <= 'z') hangmanPage.push(2, key.charCodeAt(0) - 96);
-        else if ('[\\]'.includes(key) && key.length === 1) hangmanPage.push(2, 27 + '[\\]'.indexOf(key));
-        return;
-      }
-      const characters = Array.from(event.key);
-      if (characters.length === 1) hangmanPage.push(1, characters[0].codePointAt(0));
+      if (!event.metaKey && hangmanPage.gameKeys.includes(code)) event.preventDefault();
+      // The key's letter as the layout names it.
+      const letter = /^[a-z]$/i.test(event.key) ? event.key.toLowerCase() : '';
+      const function_ = /^F([1-9]|1[0-2])$/.exec(code);
+      const place = /^Key([A-Z])$/.exec(code);
+      let key = Math.max(0, hangmanPage.keyCodes.indexOf(code));
+      if (letter) key = hangmanPage.keyCodes.indexOf('Letter');
+      if (function_) key = hangmanPage.keyCodes.indexOf('Function');
+      // AltGr types the layout's characters; some systems report it as Ctrl and Alt as well.
+      // The browser tells the right Alt from the left only as AltGr.
+      const altGraph = event.getModifierState('AltGraph');
+      // The keypad types digits while Num Lock is on, and its key says so where the browser
+      // has no Num Lock state to report (macOS).
+      const numLock = code.startsWith('Numpad') ? event.key.length === 1
+                                                : event.getModifierState('NumLock');
+      const text = Array.from(event.key).length === 1 ? event.key : '';
+      if (!hangmanPage.keyText) hangmanPage.keyText = _malloc(8);
+      stringToUTF8(text, hangmanPage.keyText, 8);
+      const action = _hangman_key_down(
+        key, letter ? letter.charCodeAt(0) : 0, function_ ? Number(function_[1]) : 0,
+        place ? place[1].toLowerCase().charCodeAt(0) : 0, event.shiftKey,
+        event.ctrlKey && !altGraph, event.altKey && !altGraph, altGraph, event.metaKey, numLock,
+        event.getModifierState('CapsLock'), hangmanPage.keyText);
+      if (action === hangmanPage.toggleFullscreenAction) hangmanPage.toggleFullscreen();
+      if (hangmanPage.wake) hangmanPage.wake();
     },
 
     toggleFullscreen: function() {
@@ -221,14 +207,6 @@ mergeInto(LibraryManager.library, {
     hangmanPage.context.putImageData(hangmanPage.image, 0, 0, left, top, right - left, bottom - top);
   },
 
-  hangman_next_key__deps: ['$hangmanPage'],
-  hangman_next_key: function(value) {
-    const key = hangmanPage.keys.shift();
-    if (!key) return 0;
-    HEAP32[value >> 2] = key[1];
-    return key[0];
-  },
-
   hangman_wait__deps: ['$hangmanPage'],
   hangman_wait: function(milliseconds) {
     return Asyncify.handleSleep((wakeUp) => {
@@ -238,8 +216,7 @@ mergeInto(LibraryManager.library, {
         if (timer !== null) clearTimeout(timer);
         wakeUp();
       };
-      if (hangmanPage.keys.length) setTimeout(hangmanPage.wake, 0);
-      else if (milliseconds >= 0) timer = setTimeout(hangmanPage.wake, milliseconds);
+      if (milliseconds >= 0) timer = setTimeout(hangmanPage.wake, milliseconds);
     });
   },
 
