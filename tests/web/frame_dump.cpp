@@ -4,11 +4,11 @@
 // 640 x 480 palette indices, row after row, to the file named by the second argument.
 
 #include <cstdio>
-#include <string>
 
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/png.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
@@ -22,19 +22,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frame_dump: the game ended before the keys ran out\n");
         return 1;
     }
-    std::string frame;
+    console::Frame frame;
     for (int y = 0; y < console::kHeight; ++y) {
-        for (int x = 0; x < console::kWidth; ++x) frame += static_cast<char>(headless::pixel(x, y));
+        for (int x = 0; x < console::kWidth; ++x)
+            frame[y * console::kWidth + x] = headless::pixel(x, y);
     }
-    const console::CursorMark cursor = headless::cursorShown();
-    const console::PixelArea bar = console::cursorBar(cursor);
-    for (int y = bar.top; y < bar.bottom; ++y) {
-        for (int x = bar.left; x < bar.right; ++x)
-            frame[y * console::kWidth + x] = static_cast<char>(cursor.colour & 15);
-    }
+    const console::IndexedImage shown = console::imageShown(frame, headless::cursorShown());
     std::FILE* out = std::fopen(argv[2], "wb");
-    const bool written =
-        out != nullptr && std::fwrite(frame.data(), 1, frame.size(), out) == frame.size();
+    const bool written = out != nullptr && std::fwrite(shown.pixels.data(), 1, shown.pixels.size(),
+                                                       out) == shown.pixels.size();
     if (out == nullptr || std::fclose(out) != 0 || !written) {
         std::perror(argv[2]);
         return 1;
