@@ -82,8 +82,9 @@ std::string waitKey() {
 std::string pollKey() {
     collectPendingKeys();
     if (!keys.empty()) return takeKey();
-    endIfNoKeyWillCome();
+    // Shown first, as at every wait, so that a run that ends here ends on what it drew.
     refresh();
+    endIfNoKeyWillCome();
     // A loop that did nothing between two polls that found no key can only end by a key, so
     // the second one waits for it.
     const double deadline =

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +33,8 @@ int windowBottom = kRows;
 CursorMark cursorMark;
 // What changed since the picture was last shown.
 PixelArea changed = {0, 0, kWidth, kHeight};
-double lastPresent = 0;
+// When the oldest change that the window does not show yet was drawn.
+std::optional<double> unshownSince;
 Backend* current = nullptr;
 
 // Ends the program for an argument out of range, naming the call, e.g. "locate(31, 1)".
@@ -100,11 +102,17 @@ void scrollWindow() {
     clearRows(windowBottom, windowBottom);
 }
 
-// Shows the frame now and then while the program draws, so long drawings stay visible.
+// Shows the frame now and then while the program draws, so long drawings stay visible: once
+// a frame's time has passed since the first change that the window does not show yet. A
+// drawing that starts after a rest is timed from its start, so a new screen goes up whole,
+// not first half drawn.
 void afterDrawing() {
-    if (changed.empty() || backend().now() - lastPresent < kFrameSeconds) return;
+    if (changed.empty()) return;
+    const double now = backend().now();
+    if (!unshownSince) unshownSince = now;
+    if (now - *unshownSince < kFrameSeconds) return;
     refresh();
-    backend().waitInput(backend().now());
+    backend().waitInput(now);
 }
 
 void drawBresenham(int x1, int y1, int x2, int y2, int value) {
@@ -142,7 +150,7 @@ void refresh() {
     backend().present(frame, cursorMark, changed);
     noteActivity();
     changed = {};
-    lastPresent = backend().now();
+    unshownSince.reset();
 }
 
 void resetConsole() {
@@ -152,7 +160,7 @@ void resetConsole() {
     windowBottom = kRows;
     cursorMark = {};
     changed = {0, 0, kWidth, kHeight};
-    lastPresent = 0;
+    unshownSince.reset();
     resetKeyboard();
 }
 

@@ -418,30 +418,67 @@ class WindowBackend : public console::Backend {
         }
     }
 
-    // Paints `area` of the frame, scaled, into the window's pixels.
-    void paintFrame(const console::PixelArea& area) {
-        auto* pixels = static_cast<Uint8*>(surface_->pixels);
-        const std::size_t rowBytes = (area.right - area.left) * scale_ * sizeof(Uint32);
-        for (int y = area.top; y < area.bottom; ++y) {
-            const std::uint8_t* indices = frame_->data() + y * console::kWidth;
-            if (surface_->format->BytesPerPixel != 4) {
-                // Pixels of other sizes: each run of one colour is one filled rectangle.
-                for (int x = area.left; x < area.right;) {
-                    int end = x + 1;
-                    while (end < area.right && indices[end] == indices[x]) ++end;
-                    const SDL_Rect run = scaled({x, y, end, y + 1});
-                    SDL_FillRect(surface_, &run, colours_[indices[x] & 15]);
-                    x = end;
-                }
-                continue;
+    // Paints pixels `left` to `right` - 1 of row `y` of the picture, scaled, into the window's
+    // pixels.
+    void paintRun(const std::uint8_t* picture, int y, int left, int right) {
+        if (surface_->format->BytesPerPixel != 4) {
+            // Pixels of other sizes: each run of one colour is one filled rectangle.
+            for (int x = left; x < right;) {
+                int end = x + 1;
+                while (end < right && picture[end] == picture[x]) ++end;
+                const SDL_Rect run = scaled({x, y, end, y + 1});
+                SDL_FillRect(surface_, &run, colours_[picture[x] & 15]);
+                x = end;
             }
-            Uint8* first = pixels + (top_ + y * scale_) * surface_->pitch +
-                           (left_ + area.left * scale_) * sizeof(Uint32);
-            convertRow(indices + area.left, area.right - area.left,
-                       reinterpret_cast<Uint32*>(first));
-            for (int copy = 1; copy < scale_; ++copy)
-                std::memcpy(first + copy * surface_->pitch, first, rowBytes);
+            return;
         }
+        Uint8* first = static_cast<Uint8*>(surface_->pixels) +
+                       (top_ + y * scale_) * surface_->pitch + (left_ + left * scale_) * 4;
+        convertRow(picture + left, right - left, reinterpret_cast<Uint32*>(first));
+        for (int copy = 1; copy < scale_; ++copy)
+            std::memcpy(first + copy * surface_->pitch, first, (right - left) * scale_ * 4);
+    }
+
+    // Paints into the window's pixels the groups of pixels in `area` of the picture (the frame
+    // with the typing cursor's bar over it) that differ from what they show, or all of `area`
+    // when `everything`, and returns the part painted. Converting and writing the window's
+    // pixels is most of what a frame costs, and a new screen seldom changes even half of the
+    // picture's groups.
+    console::PixelArea paintChanges(const console::PixelArea& area, bool everything) {
+        const console::PixelArea bar = console::cursorBar(cursor_);
+        std::array<std::uint8_t, console::kWidth> withBar;
+        console::PixelArea painted;
+        for (int y = area.top; y < area.bottom; ++y) {
+            const std::uint8_t* picture = frame_->data() + y * console::kWidth;
+            if (y >= bar.top && y < bar.bottom) {
+                std::copy_n(picture, console::kWidth, withBar.begin());
+                std::fill(withBar.begin() + bar.left, withBar.begin() + bar.right,
+                          static_cast<std::uint8_t>(cursor_.colour));
+                picture = withBar.data();
+            }
+            std::uint8_t* shown = shown_.data() + y * console::kWidth;
+            auto differs = [&](int x) {
+                if (everything) return true;
+                // A whole group compares in a few wide words.
+                if (area.right - x >= kGroup)
+                    return std::memcmp(picture + x, shown + x, kGroup) != 0;
+                return std::memcmp(picture + x, shown + x, area.right - x) != 0;
+            };
+            for (int x = area.left; x < area.right;) {
+                if (!differs(x)) {
+                    x += kGroup;
+                    continue;
+                }
+                int end = x + kGroup;
+                while (end < area.right && differs(end)) end += kGroup;
+                end = std::min(end, area.right);
+                std::copy(picture + x, picture + end, shown + x);
+                paintRun(picture, y, x, end);
+                painted.add({x, y, end, y + 1});
+                x = end;
+            }
+        }
+        return painted;
     }
 
     // Shows `area` of the picture, scaled and centred; the whole window, black bars and all,
@@ -459,20 +496,13 @@ class WindowBackend : public console::Backend {
         area.top = std::max(area.top, -top_);
         area.right = std::min(area.right, (shownWidth_ - left_) / scale_);
         area.bottom = std::min(area.bottom, (shownHeight_ - top_) / scale_);
-        if (frame_ != nullptr && !area.empty()) {
-            paintFrame(area);
-            const console::PixelArea bar = console::cursorBar(cursor_);
-            const SDL_Rect barShown =
-                scaled({std::max(bar.left, area.left), std::max(bar.top, area.top),
-                        std::min(bar.right, area.right), std::min(bar.bottom, area.bottom)});
-            if (barShown.w > 0 && barShown.h > 0)
-                SDL_FillRect(surface_, &barShown, colours_[cursor_.colour & 15]);
-        }
+        console::PixelArea painted;
+        if (frame_ != nullptr && !area.empty()) painted = paintChanges(area, whole);
         int failed = 0;
         if (whole) {
             failed = SDL_UpdateWindowSurface(window_);
-        } else if (frame_ != nullptr && !area.empty()) {
-            const SDL_Rect shown = scaled(area);
+        } else if (!painted.empty()) {
+            const SDL_Rect shown = scaled(painted);
             failed = SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
         }
         // The window changed size under the painting: the next show starts afresh.
@@ -663,6 +693,11 @@ class WindowBackend : public console::Backend {
     int left_ = 0;
     int top_ = 0;
     bool wholeDue_ = true;
+    // The picture as the window's pixels show it, typing cursor and all, in palette indices;
+    // compared a group of pixels at a time. Groups of 32 cost a quarter of the comparing that
+    // groups of a cell's width do, and add little converting.
+    static constexpr int kGroup = 32;
+    console::Frame shown_{};
     // The last picture shown (the console's own frame) and its typing cursor.
     const console::Frame* frame_ = nullptr;
     console::CursorMark cursor_;

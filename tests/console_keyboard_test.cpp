@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/keys.h"
@@ -406,23 +409,54 @@ TEST_F(Keyboard, ClockLimitEndsARunThatGoesOnPausing) {
         << "a new start lifts the limit";
 }
 
-TEST_F(Keyboard, LongDrawingShowsThePictureAboutSixtyTimesASecond) {
+// A console on which drawing takes the time the test says: its clock moves only when the
+// test moves it, or to the end of a pause.
+class SlowDrawing : public console::Backend {
+  public:
+    void present(const console::Frame&, const console::CursorMark&,
+                 const console::PixelArea&) override {
+        ++presents;
+    }
+    double now() override { return clock; }
+    void waitInput(double deadline) override {
+        if (deadline != std::numeric_limits<double>::infinity()) clock = std::max(clock, deadline);
+    }
+
+    double clock = 0;
+    int presents = 0;
+};
+
+TEST(Drawing, LongDrawingShowsOnceAFrameAfterItsFirstUnshownChange) {
     struct Case {
         const char* name;
-        long countsSinceShown;
-        int moreFrames;
+        std::vector<double> drawnAt;  // seconds after a rest of a second, shown
+        int presents;
     };
-    const std::vector<Case> cases = {{"25 ms later", 3000, 1}, {"sooner", 1000, 0}};
+    const std::vector<Case> cases = {
+        {"a drawing within a frame after a rest shows whole at the end", {0, 0.008, 0.016}, 0},
+        {"a drawing that goes on shows a frame after each unshown start",
+         {0, 0.010, 0.017, 0.020, 0.030, 0.037},
+         2},
+    };
+    static SlowDrawing* screen;
+    static const Case* drawing;
     for (const Case& c : cases) {
-        headless::start();
-        int before = 0, after = 0;
-        headless::run([&] {
-            pauseCounts(c.countsSinceShown);
-            before = headless::framesShown();
-            drawLine(0, 0, 10, 10, 4, LineKind::Line);
-            after = headless::framesShown();
-        });
-        EXPECT_EQ(after - before, c.moreFrames) << c.name;
+        SlowDrawing slow;
+        screen = &slow;
+        drawing = &c;
+        EXPECT_EQ(console::runProgram(slow,
+                                      [] {
+                                          printText("rest", PrintEnd::Stay);
+                                          pauseCounts(120000);
+                                          screen->presents = 0;
+                                          const double start = screen->clock;
+                                          for (const double at : drawing->drawnAt) {
+                                              screen->clock = start + at;
+                                              printText("x", PrintEnd::Stay);
+                                          }
+                                      }),
+                  kExitNormal);
+        EXPECT_EQ(slow.presents, c.presents) << c.name;
     }
 }
 
