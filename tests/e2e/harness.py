@@ -54,6 +54,7 @@ WIDTH, HEIGHT = 640, 480
 COLUMNS, ROWS = 80, 30
 CELL_W, CELL_H = 8, 16
 TITLE = "Zemko's Hangman"
+SCREEN = "1280x1024"  # the X screen: the window shows the picture at scale 2
 TIMEOUT = 60.0  # seconds for any one awaited screen; generous for sanitizer builds
 RECORD = 15
 
@@ -299,12 +300,12 @@ def _kill(proc):
 
 
 class Xvfb:
-    """An X server of its own on the first free display number."""
+    """An X server of its own on the first free display number, with a screen of `size`."""
 
-    def __init__(self):
+    def __init__(self, size):
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True, preexec_fn=_prepare_child,
@@ -332,9 +333,9 @@ class Xvfb:
 class Game:
     """The program running in its own X server and working directory."""
 
-    def __init__(self, binary, files, env=None):
+    def __init__(self, binary, files, env=None, screen=SCREEN):
         self.binary = os.path.abspath(binary)
-        self.files, self.extra_env = files, env
+        self.files, self.extra_env, self.screen_size = files, env, screen
         self.dir = tempfile.mkdtemp(prefix="hangman-e2e-")
         self.proc = None
         self.window = None
@@ -343,7 +344,7 @@ class Game:
         for name, content in files.items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(content)
-        self.xvfb = Xvfb()
+        self.xvfb = Xvfb(screen)
         self.env = dict(os.environ, DISPLAY=self.xvfb.display, SDL_AUDIODRIVER="dummy")
         self.env.pop("SDL_VIDEODRIVER", None)
         for name, value in (env or {}).items():  # None takes a variable away
@@ -538,11 +539,12 @@ def supplied_files():
     return files
 
 
-def run_again(test, like, env=None):
+def run_again(test, like, env=None, screen=None):
     """Runs test(game) once more on a fresh program in a fresh X server, started as the game
-    `like` was (with `env` in place of its environment's additions, if given); a failure
-    carries the program's output."""
-    game = Game(like.binary, like.files, like.extra_env if env is None else env)
+    `like` was (with `env` in place of its environment's additions and an X screen of size
+    `screen`, if given); a failure carries the program's output."""
+    game = Game(like.binary, like.files, like.extra_env if env is None else env,
+                like.screen_size if screen is None else screen)
     try:
         game.start()
         test(game)

@@ -2,7 +2,8 @@
 change a cell, move the cursor and its bar back and forth, or put up a whole new screen again
 and again (the window repaints only what differs from what it shows). After each key the
 window's pixels must come to equal, pixel for pixel, the headless console's picture of the
-same keys (frame_dump)."""
+same keys (frame_dump). At scale 2 (the harness's screen), then at scale 1 (a screen of
+800 x 600)."""
 
 import os
 import subprocess
@@ -44,8 +45,7 @@ def headless_picture(keys):
             return harness.Screen(f.read())
 
 
-def test(game):
-    check(FRAME_DUMP, "HANGMAN_FRAME_DUMP names no frame_dump")
+def steps(game):
     keys = ""
     for typed, taken in STEPS:
         if typed in ("BackSpace", "Return", "space"):
@@ -55,6 +55,12 @@ def test(game):
         keys += taken
         wanted = headless_picture(keys)
         game.wait_for(lambda screen: screen == wanted, f"the picture after {keys!r}", timeout=20)
+
+
+def test(game):
+    check(FRAME_DUMP, "HANGMAN_FRAME_DUMP names no frame_dump")
+    steps(game)
+    harness.run_again(steps, game, screen="800x600")
 
 
 harness.run(test)
