@@ -210,9 +210,9 @@ using ColourBytes = std::array<std::array<std::uint8_t, 16>, 4>;
 #if defined(__x86_64__)
 // Converts palette indices into window pixels 16 at a time, `Scale` (1 or 2) pixels each:
 // each byte of the 16 pixels comes out of its table by one byte shuffle, an instruction of
-// SSSE3, which the program looks for before it calls this. A whole frame converts some five
-// times faster than a pixel at a time. Returns how many indices it converted: all but the
-// last count % 16.
+// SSSE3, which the program looks for before it calls this. A whole frame converts 3.4 times
+// as fast as a pixel at a time at scale 1, 1.5 times at scale 2. Returns how many indices it
+// converted: all but the last count % 16.
 template <int Scale>
 __attribute__((target("ssse3"))) int convertShuffled(const std::uint8_t* indices, int count,
                                                      const ColourBytes& bytes, Uint32* out) {

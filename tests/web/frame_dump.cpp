@@ -1,7 +1,8 @@
-// The headless console's picture for the browser tests and the page's icons: runs the game on
-// the keys given as the one argument (each byte one key, all typed from the start) until it
-// waits for a key after the last, then writes the picture it shows, typing cursor and all:
-// 640 x 480 palette indices, row after row, to the file named by the second argument.
+// The headless console's picture for the window's and the browser's tests and the page's
+// icons: runs the game on the keys given as the one argument (each byte one key, all typed
+// from the start) until it waits for a key after the last, then writes the picture it shows,
+// typing cursor and all: 640 x 480 palette indices, row after row, to the file named by the
+// second argument.
 
 #include <cstdio>
 
