@@ -150,6 +150,9 @@ StartedTool startWordTool(const std::vector<std::string>& args, bool asOrdinaryU
     const int err = ::memfd_create("err", MFD_CLOEXEC);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Opened before the user changes: the ordinary user may not pass the folders of the
+        // checkout (one under a home folder or a mktemp -d of mode 0700).
+        const int tool = ::open(HANGMAN_WORDS_TOOL, O_RDONLY | O_CLOEXEC);
         if (asOrdinaryUser) becomeOrdinaryUser();
         ::dup2(out, 1);
         ::dup2(err, 2);
@@ -157,7 +160,7 @@ StartedTool startWordTool(const std::vector<std::string>& args, bool asOrdinaryU
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         ::alarm(20);  // a tool that waits for ever fails the test rather than hanging it
-        ::execv(argv[0], argv.data());
+        ::fexecve(tool, argv.data(), environ);
         std::_Exit(127);
     }
     return {pid, out, err};
