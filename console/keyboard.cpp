@@ -1,9 +1,9 @@
 // The keyboard buffer, the waits for keys and pauses, and the fatal error report.
 
 #include <cstdio>
-#include <deque>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/console.h"
@@ -20,7 +20,13 @@ constexpr double kCountsPerSecond = 120000;
 // between its polls never spins; a key typed meanwhile ends the nap at once.
 constexpr double kPollNapSeconds = 0.05;
 
-std::deque<std::string> keys;
+// Room for the whole buffer is taken at the start, so that typing never allocates: memory
+// stays as it is however long the program is played.
+std::vector<std::string> keys = [] {
+    std::vector<std::string> buffer;
+    buffer.reserve(kBufferSize);
+    return buffer;
+}();
 bool reporting = false;
 // Whether the program took a key, showed a picture, paused or queued a sound since the last
 // poll that found no key.
@@ -28,7 +34,7 @@ bool active = true;
 
 std::string takeKey() {
     std::string key = keys.front();
-    keys.pop_front();
+    keys.erase(keys.begin());
     active = true;
     return key;
 }

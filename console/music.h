@@ -2,7 +2,7 @@
 // The speaker's insides, kept pure so that they can be tested on their own: the music
 // notation read into queue entries, and the square wave a block of samples is made of.
 
-#include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,7 +59,7 @@ struct Voice {
 // order, not overlapping): a square wave made of its harmonics below half the rate alone,
 // whose amplitude ramps over about 2 ms at the start and end of each tone. Tones at or above
 // half the rate stay silent.
-void synthesize(float* out, int count, double firstSample, const std::deque<ScheduledTone>& tones,
+void synthesize(float* out, int count, double firstSample, std::span<const ScheduledTone> tones,
                 int rate, Voice& voice);
 
 // The sound device's callback: the next `count` samples of the queue, at the rate that

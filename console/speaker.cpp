@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "console/backend.h"
@@ -197,7 +198,7 @@ double waveAt(const std::vector<float>& period, double phase) {
 
 }  // namespace
 
-void synthesize(float* out, int count, double firstSample, const std::deque<ScheduledTone>& tones,
+void synthesize(float* out, int count, double firstSample, std::span<const ScheduledTone> tones,
                 int rate, Voice& voice) {
     const double rampStep = kVolume / (0.002 * rate);
     std::size_t current = 0;
@@ -250,9 +251,13 @@ enum class Clock {
 // The queue and the clock it runs on. Entries stay in the queue until they have finished:
 // those that have started sound, the rest wait.
 struct Speaker {
+    Speaker() { queue.reserve(kQueueLimit + 1); }
+
     std::mutex mutex;
     MusicState music;
-    std::deque<ScheduledTone> queue;
+    // The waiting entries and the one sounding. Its room is taken once, so that playing never
+    // allocates.
+    std::vector<ScheduledTone> queue;
     double scheduleEnd = 0;  // in samples: where the entry after the last one starts
     Clock clock = Clock::Unknown;
     int rate = kNominalRate;
@@ -325,7 +330,8 @@ double reachedSeconds(const Speaker& s) {
 }
 
 void dropFinished(Speaker& s, double seconds) {
-    while (!s.queue.empty() && s.queue.front().endSample / s.rate <= seconds) s.queue.pop_front();
+    while (!s.queue.empty() && s.queue.front().endSample / s.rate <= seconds)
+        s.queue.erase(s.queue.begin());
 }
 
 // Waits once towards the moment the speaker's clock reaches `sample`, the picture shown and

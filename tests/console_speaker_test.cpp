@@ -327,7 +327,7 @@ TEST(SpeakerQueue, ScheduleNeverDriftsOverALongString) {
 
 constexpr int kRate = 48000;
 
-std::vector<float> render(const std::deque<console::ScheduledTone>& tones, int first, int count,
+std::vector<float> render(const std::vector<console::ScheduledTone>& tones, int first, int count,
                           console::Voice& voice) {
     std::vector<float> out(count);
     console::synthesize(out.data(), count, first, tones, kRate, voice);
@@ -348,7 +348,7 @@ TEST(SpeakerWave, StaysWithinTheVolumeCentredOnZero) {
 }
 
 TEST(SpeakerWave, BlocksJoinWithoutASeam) {
-    const std::deque<console::ScheduledTone> tones = {
+    const std::vector<console::ScheduledTone> tones = {
         {440, 100, 1500.5}, {0, 1500.5, 1700}, {7600, 1700, 2600.25}, {523, 2600.25, 4000}};
     console::Voice whole;
     const auto once = render(tones, 0, 4096, whole);
