@@ -1,9 +1,10 @@
 // The keyboard buffer, the waits for keys and pauses, and the fatal error report.
 
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "console/backend.h"
 #include "console/console.h"
@@ -20,23 +21,41 @@ constexpr double kCountsPerSecond = 120000;
 // between its polls never spins; a key typed meanwhile ends the nap at once.
 constexpr double kPollNapSeconds = 0.05;
 
-// Room for the whole buffer is taken at the start, so that typing never allocates: memory
-// stays as it is however long the program is played.
-std::vector<std::string> keys = [] {
-    std::vector<std::string> buffer;
-    buffer.reserve(kBufferSize);
-    return buffer;
-}();
+// A fixed ring whose slots all exist from the start, so that typing, however far ahead,
+// neither allocates nor touches new memory.
+class KeyBuffer {
+  public:
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    // A key typed into a full buffer is lost.
+    void push(const std::string& key) {
+        if (count_ == kBufferSize) return;
+        slots_[(first_ + count_) % kBufferSize] = key;
+        ++count_;
+    }
+    std::string take() {
+        std::string key = std::move(slots_[first_]);
+        first_ = (first_ + 1) % kBufferSize;
+        --count_;
+        return key;
+    }
+    void clear() { first_ = count_ = 0; }
+
+  private:
+    std::array<std::string, kBufferSize> slots_;
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+};
+
+KeyBuffer keys;
 bool reporting = false;
 // Whether the program took a key, showed a picture, paused or queued a sound since the last
 // poll that found no key.
 bool active = true;
 
 std::string takeKey() {
-    std::string key = keys.front();
-    keys.erase(keys.begin());
     active = true;
-    return key;
+    return keys.take();
 }
 
 // Moves everything already typed into the buffer.
@@ -55,7 +74,7 @@ void endIfNoKeyWillCome() {
 }  // namespace
 
 void pushKey(const std::string& key) {
-    if (keys.size() < kBufferSize) keys.push_back(key);
+    keys.push(key);
 }
 
 void noteActivity() {

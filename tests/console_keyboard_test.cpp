@@ -460,18 +460,26 @@ TEST(Drawing, LongDrawingShowsOnceAFrameAfterItsFirstUnshownChange) {
     }
 }
 
-TEST_F(Keyboard, FullKeyboardBufferLosesFurtherKeys) {
-    headless::type(std::string(300, 'k'));
-    int taken = 0;
+// The buffer holds 256 keys in the order typed; a key typed into a full buffer is lost, and
+// room made by taking keys is used again, the order kept across the end of the buffer.
+TEST_F(Keyboard, FullKeyboardBufferLosesFurtherKeysAndKeepsTheOrder) {
+    auto keyNumber = [](int n) { return std::string(1, static_cast<char>('!' + n % 90)); };
+    std::string first, second;
+    for (int n = 0; n < 300; ++n) first += keyNumber(n);
+    for (int n = 300; n < 550; ++n) {
+        headless::typeAt(5, keyNumber(n));
+        second += keyNumber(n);
+    }
+    headless::type(first);
+    std::string taken;
     EXPECT_EQ(headless::run([&] {
                   pauseCounts(1);
-                  for (;;) {
-                      pollKey();
-                      ++taken;
-                  }
+                  for (int n = 0; n < 200; ++n) taken += waitKey();
+                  pauseCounts(10 * 120000);
+                  for (;;) taken += pollKey();
               }),
               kExitScriptEnded);
-    EXPECT_EQ(taken, 256);
+    EXPECT_EQ(taken, first.substr(0, 256) + second.substr(0, 200));
 }
 
 }  // namespace
