@@ -164,6 +164,13 @@ class WindowPixels {
         return {image_->data, size_t(image_->bytes_per_line) * size_t(image_->height)};
     }
     size_t hash() const { return std::hash<std::string_view>()(bytes()); }
+    // The hash of the text rows [first, last] (counted from 1, 16 pixels each at the scale of
+    // the window) alone.
+    size_t rowsHash(int first, int last) const {
+        const size_t rowBytes = size_t(image_->bytes_per_line) * (image_->height / 30);
+        return std::hash<std::string_view>()(
+            bytes().substr((first - 1) * rowBytes, (last - first + 1) * rowBytes));
+    }
     // Writes the last copy as a binary PPM picture.
     void save(const std::string& path) const {
         std::ofstream out(path, std::ios::binary);
@@ -322,6 +329,9 @@ std::vector<std::string> soundSettings(const Options& options, bool device) {
     return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + options.audioFile};
 }
 
+// The text rows of the game-over box.
+constexpr int kBoxRows[2] = {10, 14};
+
 class Session {
   public:
     Session(const std::vector<std::string>& command, const std::vector<std::string>& environment)
@@ -405,6 +415,26 @@ class Session {
             settle(quietMs);
             cpu.push_back(cpuMs() - before);
         }
+    }
+
+    // The text rows of the game-over box (with what else the screen shows on them), as the
+    // window shows them now.
+    size_t boxRows() {
+        grab();
+        return pixels_->rowsHash(kBoxRows[0], kBoxRows[1]);
+    }
+
+    // Waits until the window shows the rows of the game-over box as `box` has them, then
+    // for the picture to settle: the box empties the keyboard buffer as it comes, and a key
+    // typed before that is thrown away.
+    void waitForBox(size_t box, double quietMs) {
+        const auto start = Clock::now();
+        while (boxRows() != box) {
+            if (millisecondsSince(start) > 30000)
+                throw std::runtime_error(name_ + " did not reach the play-again box");
+            sleepMilliseconds(1);
+        }
+        settle(quietMs);
     }
 
     // Types the keys, letting the picture settle after each.
@@ -518,8 +548,8 @@ void measureMinimal(const Options& options, Figures& figures) {
 }
 
 // One visit to every kind of prompt, the CPU of each measured while it waits; with a device,
-// also the key figures and the memory over many games.
-void measureGame(const Options& options, Figures& figures, bool device) {
+// also the key figures, and when asked the memory over many games.
+void measureGame(const Options& options, Figures& figures, bool device, bool playGames) {
     Session session(options.game, soundSettings(options, device));
     session.waitFirstFrame(options.quietMs);
     session.focus();
@@ -553,16 +583,20 @@ void measureGame(const Options& options, Figures& figures, bool device) {
     session.type(kMisses, options.quietMs);
     session.savePicture(options.pictures, "game-over");
     waitCpu(4);
-    if (device) {
-        // Growth counts from the second game on: the first replay touches the pages of its
-        // way (the Y answer, the board redrawn) for the first time, once.
+    if (playGames) {
+        // Each game is played out: its letters are typed once the new game has begun, and the
+        // next game is asked for only when this one's play-again box has come (it empties the
+        // keyboard buffer). Growth counts from the second game on: the first replay touches
+        // the pages of its way (the Y answer, the board redrawn) for the first time, once.
+        const size_t box = session.boxRows();
         double afterSecondGame = 0;
         for (int game = 1; game < options.games; ++game) {
             session.type({XK_y}, 100);
             for (KeySym key : kMisses) sendKey(key);
-            session.settle(150);
+            session.waitForBox(box, options.quietMs);
             if (game == 1) afterSecondGame = session.memoryKb("VmRSS");
         }
+        session.savePicture(options.pictures, "game-over-last");
         figures.growthKb.push_back(session.memoryKb("VmRSS") - afterSecondGame);
         figures.peakKb.push_back(session.memoryKb("VmHWM"));
     }
@@ -626,12 +660,13 @@ void report(const Figures& game, const Figures& minimal, const Options& options)
     printRow(growth, game.growthKb, {}, {0, false});
     std::printf(
         "samples: %zu + %zu starts, %zu + %zu echo keys, %zu + %zu whole-frame keys, %d runs;\n"
+        "%d games played out, in the first run, for the memory figures of the game;\n"
         "CPU from /proc/PID/task/*/schedstat over %g s at each prompt, %g s after it came.\n"
         "The bare program waits for a key, redraws one cell or its whole window per key, and\n"
         "with a device opens it and leaves it paused.\n",
         game.firstFrameMs.size(), minimal.firstFrameMs.size(), game.cellLatencyMs.size(),
         minimal.cellLatencyMs.size(), game.frameLatencyMs.size(), minimal.frameLatencyMs.size(),
-        options.runs, options.cpuSeconds, options.restMs / 1000);
+        options.runs, options.games, options.cpuSeconds, options.restMs / 1000);
 }
 
 // A command line split at blanks.
@@ -684,8 +719,10 @@ int main(int argc, char** argv) {
         measureStarts(options, game, minimal);
         for (int run = 0; run < options.runs; ++run) {
             measureMinimal(options, minimal);
-            measureGame(options, game, true);
-            measureGame(options, game, false);
+            // The games take the time of their sounds (about 4 s each), so they are played in
+            // the first run only.
+            measureGame(options, game, true, run == 0);
+            measureGame(options, game, false, false);
         }
         report(game, minimal, options);
     } catch (const std::exception& error) {
