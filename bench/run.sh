@@ -5,7 +5,7 @@
 # aliasing, measured from the samples its sound device wrote. A report, not a test: it
 # exits 0 whatever the figures are.
 #
-#   bash bench/run.sh                                   the full run (about twenty minutes)
+#   bash bench/run.sh                                   the full run (about half an hour)
 #   BENCH_RUNS=1 BENCH_LAUNCHES=3 BENCH_GAMES=5 bash bench/run.sh   a quicker, rougher one
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/setup.sh"
