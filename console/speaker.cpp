@@ -255,8 +255,8 @@ struct Speaker {
 
     std::mutex mutex;
     MusicState music;
-    // The waiting entries and the one sounding. Its room is taken once, so that playing never
-    // allocates.
+    // The waiting entries and the one sounding. Its room is taken once, so that queuing a
+    // tone never allocates.
     std::vector<ScheduledTone> queue;
     double scheduleEnd = 0;  // in samples: where the entry after the last one starts
     Clock clock = Clock::Unknown;
