@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -352,6 +353,14 @@ class WindowBackend : public console::Backend {
     // Starts SDL's video; the display libraries it tries on the way may complain on
     // standard error about what they do not find, and that is no news to the player.
     bool initVideo() {
+#ifdef M_MMAP_THRESHOLD
+        // SDL's X11 key handling opens an iconv converter for every key: a 32 kB block taken
+        // and given back at once. Carved from the heap's top, its end lands a little higher
+        // whenever X's small event blocks have moved the top up, now and then on a page never
+        // touched before, so that the resident size still grew a page or so over the first
+        // games. Blocks that large are mapped for the while instead.
+        mallopt(M_MMAP_THRESHOLD, 16 * 1024);
+#endif
         // Set before SDL opens its connections: SDL restores this handler before it closes them.
         if (defaultXErrorHandler == nullptr)
             defaultXErrorHandler = XSetErrorHandler(ignoreLateWakeup);
