@@ -2,12 +2,13 @@
 // picture in its window's own pixels, at the same whole scale the game takes on the same
 // desktop, and wait for a key.
 //
-//   minimal_sdl [--audio] [--redraw | --redraw-cell]
+//   minimal_sdl [--audio] [--redraw | --redraw-echo]
 //
 // With no mode it presents one frame and waits for a key, then exits. --redraw presents a
-// whole frame of a new colour on every key, --redraw-cell one 8 x 16 cell of it, until the
-// window closes. --audio also opens the sound device (SDL_AUDIODRIVER) and leaves it paused,
-// as a program at rest with a device would.
+// whole frame of a new colour on every key, --redraw-echo what a typed letter changes (its
+// 8 x 16 cell, and the next, where the typing cursor goes), until the window closes.
+// --audio also opens the sound device (SDL_AUDIODRIVER) and leaves it paused, as a program at
+// rest with a device would.
 
 #include <SDL.h>
 
@@ -20,7 +21,7 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-enum class Redraw { None, Whole, Cell };
+enum class Redraw { None, Whole, Echo };
 
 // The largest whole multiple of 640 x 480 that fits the usable desktop, as the game takes.
 int scaleForDesktop() {
@@ -29,20 +30,20 @@ int scaleForDesktop() {
     return std::max(1, std::min(usable.w / kWidth, usable.h / kHeight));
 }
 
-// Fills the window's pixels (all of them, or the first cell of the picture) with the colour
-// numbered `step` of a small cycle and shows what changed.
+// Fills the window's pixels (all of them, or the first two cells of the picture) with the
+// colour numbered `step` of a small cycle and shows what changed.
 void present(SDL_Window* window, int scale, int step, bool whole) {
     static const Uint8 kColours[][3] = {{0, 0, 170}, {0, 170, 0}, {170, 0, 0}, {170, 170, 170}};
     const Uint8* colour = kColours[step % 4];
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
     const Uint32 pixel = SDL_MapRGB(surface->format, colour[0], colour[1], colour[2]);
-    const SDL_Rect cell = {0, 0, 8 * scale, 16 * scale};
-    SDL_FillRect(surface, whole ? nullptr : &cell, pixel);
+    const SDL_Rect cells = {0, 0, 2 * 8 * scale, 16 * scale};
+    SDL_FillRect(surface, whole ? nullptr : &cells, pixel);
     if (whole) {
         SDL_UpdateWindowSurface(window);
     } else {
-        SDL_UpdateWindowSurfaceRects(window, &cell, 1);
+        SDL_UpdateWindowSurfaceRects(window, &cells, 1);
     }
 }
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     bool audio = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--redraw") == 0) redraw = Redraw::Whole;
-        if (std::strcmp(argv[i], "--redraw-cell") == 0) redraw = Redraw::Cell;
+        if (std::strcmp(argv[i], "--redraw-echo") == 0) redraw = Redraw::Echo;
         if (std::strcmp(argv[i], "--audio") == 0) audio = true;
     }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -512,7 +512,8 @@ struct Figures {
 };
 
 // A letter, then Backspace, and so on: the game's name prompt echoes the letter and takes it
-// back, a one-cell change each; the prompt is left empty.
+// back, each a one-cell change with the typing cursor moving to the next cell or back; the
+// prompt is left empty.
 std::vector<KeySym> echoKeys(int count) {
     std::vector<KeySym> keys;
     for (int n = 0; n < count; ++n) keys.push_back(n % 2 ? XK_BackSpace : XK_a + (n / 2) % 26);
@@ -533,14 +534,14 @@ void measureMinimal(const Options& options, Figures& figures) {
         for (auto& prompt : figures.waitCpu[device]) prompt.push_back(cpu);
         if (!device) figures.peakKb.push_back(session.memoryKb("VmHWM"));
     }
-    for (const char* mode : {"--redraw-cell", "--redraw"}) {
+    for (const char* mode : {"--redraw-echo", "--redraw"}) {
         std::vector<std::string> command = options.minimal;
         command.push_back(mode);
         Session session(command, soundSettings(options, false));
         session.waitFirstFrame(options.quietMs);
         session.focus();
         session.settle(options.quietMs);
-        const bool cell = std::strcmp(mode, "--redraw-cell") == 0;
+        const bool cell = std::strcmp(mode, "--redraw-echo") == 0;
         session.timeKeys(echoKeys(options.keys), options.quietMs,
                          cell ? figures.cellLatencyMs : figures.frameLatencyMs,
                          cell ? figures.cellCpuMs : figures.frameCpuMs);
@@ -662,8 +663,8 @@ void report(const Figures& game, const Figures& minimal, const Options& options)
         "samples: %zu + %zu starts, %zu + %zu echo keys, %zu + %zu whole-frame keys, %d runs;\n"
         "%d games played out, in the first run, for the memory figures of the game;\n"
         "CPU from /proc/PID/task/*/schedstat over %g s at each prompt, %g s after it came.\n"
-        "The bare program waits for a key, redraws one cell or its whole window per key, and\n"
-        "with a device opens it and leaves it paused.\n",
+        "The bare program waits for a key, redraws what an echo changes (two cells) or its whole\n"
+        "window per key, and with a device opens it and leaves it paused.\n",
         game.firstFrameMs.size(), minimal.firstFrameMs.size(), game.cellLatencyMs.size(),
         minimal.cellLatencyMs.size(), game.frameLatencyMs.size(), minimal.frameLatencyMs.size(),
         options.runs, options.games, options.cpuSeconds, options.restMs / 1000);

@@ -8,7 +8,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -73,6 +72,22 @@ XErrorHandler defaultXErrorHandler = nullptr;
 int ignoreLateWakeup(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
     return defaultXErrorHandler(display, error);
+}
+
+// SDL's X11 key handling opens a character converter for every key: a 32 kB block taken
+// from the top of the heap and given back at once. While X's small event blocks move that
+// top up over the first games, the block's end reaches pages never touched before, and the
+// resident size grew a page now and then. Touching the 64 kB above the top once, when the
+// window is up, makes them resident from the start: freed, they stay at the bottom of the
+// heap's free top, which the C library trims from its far end only. (Having such blocks
+// mapped instead costs two system calls and a page fault on every key.)
+void touchHeapAboveTop() {
+    constexpr std::size_t kBytes = 64 * 1024;
+    constexpr std::size_t kPage = 4096;
+    auto* block = static_cast<volatile char*>(std::malloc(kBytes));
+    if (block == nullptr) return;
+    for (std::size_t at = 0; at < kBytes; at += kPage) block[at] = 0;
+    std::free(const_cast<char*>(block));
 }
 
 // The keypad's digit keys in the order of their SDL key codes, 1 to 9 and then 0.
@@ -274,6 +289,7 @@ class WindowBackend : public console::Backend {
         start_ = SDL_GetPerformanceCounter();
         SDL_ShowWindow(window_);
         SDL_StartTextInput();
+        touchHeapAboveTop();
         return true;
     }
 
@@ -353,14 +369,6 @@ class WindowBackend : public console::Backend {
     // Starts SDL's video; the display libraries it tries on the way may complain on
     // standard error about what they do not find, and that is no news to the player.
     bool initVideo() {
-#ifdef M_MMAP_THRESHOLD
-        // SDL's X11 key handling opens an iconv converter for every key: a 32 kB block taken
-        // and given back at once. Carved from the heap's top, its end lands a little higher
-        // whenever X's small event blocks have moved the top up, now and then on a page never
-        // touched before, so that the resident size still grew a page or so over the first
-        // games. Blocks that large are mapped for the while instead.
-        mallopt(M_MMAP_THRESHOLD, 16 * 1024);
-#endif
         // Set before SDL opens its connections: SDL restores this handler before it closes them.
         if (defaultXErrorHandler == nullptr)
             defaultXErrorHandler = XSetErrorHandler(ignoreLateWakeup);
