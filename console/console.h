@@ -53,6 +53,10 @@ std::string waitKey();
 // none, with nothing taken, shown, paused or queued between them, waits for the next key:
 // only a key can end such a loop.
 std::string pollKey();
+// Throws away the keys typed so far, without showing the picture or waiting, so that what is
+// drawn next is answered only by keys typed once it can be seen. (Polling until no key comes
+// would also throw away a key typed during the last poll's nap.)
+void discardTypedKeys();
 // Prints the prompt, echoes and edits the typed line until Enter, then goes to the next row
 // (NewLine) or stays (Stay). Returns the one item of the line: leading blanks skipped, a
 // quoted text, or up to the first comma, trailing blanks removed. A line with more than one

@@ -104,6 +104,12 @@ std::string waitKey() {
     return waitWholeKey().substr(0, 1);
 }
 
+void discardTypedKeys() {
+    collectPendingKeys();
+    if (!keys.empty()) active = true;
+    keys.clear();
+}
+
 std::string pollKey() {
     collectPendingKeys();
     if (!keys.empty()) return takeKey();

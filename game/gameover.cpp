@@ -25,8 +25,7 @@ bool askPlayAgain() {
     setColor(12);
     printCentered(13, "Play Again?   (Y/N)");
     // Keys typed while the last guess was shown do not answer the question.
-    while (!pollKey().empty()) {
-    }
+    discardTypedKeys();
     for (;;) {
         const std::string key = pollKey();
         if (key == "Y" || key == "y") return true;

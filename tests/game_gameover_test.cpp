@@ -76,6 +76,7 @@ TEST(PlayAgain, AnswersAndIgnoredKeys) {
          {{0, "n"}, {0, "N"}, {1, "Y"}},
          kExitNormal,
          true},
+        {"a key typed the moment the box shows answers it", {{0.01, "n"}}, kExitNormal, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
