@@ -145,8 +145,7 @@ void fatalError(const std::string& message, const std::string& where) {
             newLine();
             printText("Hit any key to return to system", PrintEnd::Stay);
             pauseCounts(200000);
-            collectPendingKeys();
-            keys.clear();
+            discardTypedKeys();
             waitKey();
         } catch (const ProgramEnd&) {
             // The program ends below whether the key came or not.
