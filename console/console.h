@@ -11,10 +11,11 @@ enum class PrintEnd { NewLine, Stay, NextZone };
 enum class LineKind { Line, Box, FilledBox };
 
 // Exit statuses of the program.
-inline constexpr int kExitNormal = 0;        // the player left through the exit screen
-inline constexpr int kExitFatal = 1;         // the fatal error report ended the program
-inline constexpr int kExitWindowClosed = 2;  // the window was closed, or SIGTERM or SIGINT came
-inline constexpr int kExitScriptEnded = 3;   // headless only: the key script ran out
+inline constexpr int kExitNormal = 0;  // the player left through the exit screen
+inline constexpr int kExitFatal = 1;   // the fatal error report ended the program
+inline constexpr int kExitWindowClosed =
+    2;  // the window was closed, or SIGTERM, SIGINT or SIGHUP came
+inline constexpr int kExitScriptEnded = 3;  // headless only: the key script ran out
 
 // Thrown to end the program from wherever it stands; the runner returns the status.
 struct ProgramEnd {
@@ -74,6 +75,8 @@ void floodFill(int x, int y, int fill, int border);
 // The program's empty counting loops: `counts` counts of pause, in real time on the
 // console's clock (virtual in tests). The picture is shown during the pause.
 void pauseCounts(long counts);
+// A pause of `seconds` on the console's clock, as pauseCounts makes.
+void pauseSeconds(double seconds);
 
 // Ends the program through the fatal error report: the message and where it happened on
 // the screen and on standard error, "Hit any key to return to system", one key, then

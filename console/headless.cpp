@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <deque>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,9 @@ class HeadlessBackend : public console::Backend {
             console::pushKey(script.front().key);
             script.pop_front();
         } else if (deadline != std::numeric_limits<double>::infinity()) {
+            if (realTime && deadline > clock) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(deadline - clock));
+            }
             moveClock(deadline);
         }
     }
@@ -54,6 +59,7 @@ class HeadlessBackend : public console::Backend {
     std::vector<Sound> sounds;
     double clock = 0;
     double clockLimit = std::numeric_limits<double>::infinity();
+    bool realTime = false;
     int presents = 0;
     int waits = 0;
     console::CursorMark shownCursor;
@@ -118,6 +124,7 @@ void start() {
     theBackend.sounds.clear();
     theBackend.shownCursor = {};
     theBackend.clockLimit = std::numeric_limits<double>::infinity();
+    theBackend.realTime = false;
     theBackend.watcher = nullptr;
     console::setBackend(&theBackend);
 }
@@ -147,6 +154,10 @@ int run(const std::function<void()>& program) {
 
 void limitClock(double seconds) {
     theBackend.clockLimit = seconds;
+}
+
+void passInRealTime() {
+    theBackend.realTime = true;
 }
 
 void watchPresents(std::function<void()> watcher) {

@@ -29,6 +29,10 @@ int run(const std::function<void()>& program);
 // Ends the run with kExitClockLimit once the virtual clock would pass `seconds`; start()
 // lifts the limit.
 void limitClock(double seconds);
+// Makes every wait that no scripted key ends take its time for real, as in a window, for a
+// test of a run beside other programs (which the virtual clock does not hold up); start()
+// makes the clock virtual again.
+void passInRealTime();
 // Calls `watcher` after every present, to look at each picture as it is shown; start()
 // removes it.
 void watchPresents(std::function<void()> watcher);

@@ -126,7 +126,11 @@ std::string pollKey() {
 }
 
 void pauseCounts(long counts) {
-    const double deadline = backend().now() + counts / kCountsPerSecond;
+    pauseSeconds(counts / kCountsPerSecond);
+}
+
+void pauseSeconds(double seconds) {
+    const double deadline = backend().now() + seconds;
     noteActivity();
     refresh();
     while (backend().now() < deadline) backend().waitInput(deadline);

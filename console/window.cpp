@@ -166,18 +166,19 @@ console::KeyEvent pressOf(const SDL_Keysym& key) {
     return press;
 }
 
-// SIGTERM and SIGINT end the program as a closed window does. SDL's own handlers only set a
-// flag that its next look at the events reads, so a signal that comes after that look and
-// before its event wait goes to sleep would wait for some other event. Instead the signals
-// are blocked in every thread (the threads started later inherit that) and a thread of their
-// own waits for them and posts SDL's quit event, which wakes any wait. They stay blocked
-// until the program ends, so that one coming while it closes is no news either. A signal
-// that the program was started ignoring (SIGINT in a script's background job) stays ignored.
+// SIGTERM, SIGINT and SIGHUP (its terminal closed) end the program as a closed window does.
+// SDL's own handlers only set a flag that its next look at the events reads, so a signal
+// that comes after that look and before its event wait goes to sleep would wait for some
+// other event. Instead the signals are blocked in every thread (the threads started later
+// inherit that) and a thread of their own waits for them and posts SDL's quit event, which
+// wakes any wait. They stay blocked until the program ends, so that one coming while it
+// closes is no news either. A signal that the program was started ignoring (SIGINT in a
+// script's background job, SIGHUP under nohup) stays ignored.
 class QuitOnSignals {
   public:
     QuitOnSignals() {
         sigemptyset(&signals_);
-        for (const int signal : {SIGINT, SIGTERM}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
             struct sigaction action {};
             if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
                 sigaddset(&signals_, signal);

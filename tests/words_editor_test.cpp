@@ -1,8 +1,10 @@
 // The word list editor on the headless console: its screen, the records it appends for
 // what is typed, the full list, two copies adding words at once, and the failures of a
-// read-only file and a full disk.
+// read-only file, a full disk and a file that another program holds locked.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,7 +162,14 @@ TEST_F(EditorTest, TwoCopiesAddingAtOnceLoseNoWord) {
             for (int i = 1; i <= perCopy; ++i) {
                 keys += prefix + std::to_string(i) + "\r" + (i < perCopy ? "y\r" : "N\r");
             }
-            std::_Exit(edit(keys));
+            // Each copy waits for the other's lock in real time, and each key comes a
+            // second after the one before, so that no wait for the lock takes keys early.
+            headless::start();
+            headless::passInRealTime();
+            for (std::size_t at = 0; at < keys.size(); ++at) {
+                headless::typeAt(static_cast<double>(at), keys.substr(at, 1));
+            }
+            std::_Exit(headless::run(editWordList));
         }
         copies.push_back(pid);
     }
@@ -207,24 +216,49 @@ TEST_F(EditorTest, ReadOnlyFileIsPathFileAccessErrorWithEveryRecordIntact) {
     EXPECT_EQ(readFile("MISC.dat"), before);
 }
 
-TEST_F(EditorTest, FullDiskIsDiskFullWithEveryEarlierRecordIntact) {
+TEST_F(EditorTest, FullDiskIsDiskFullWithTheFileAsItWas) {
     if (!support::canMountSmallFileSystem()) GTEST_SKIP() << support::kNoSmallFileSystem;
-    const std::string before = numberedRecords(272);
-    // The small file system ends with the child process, so the child checks the file.
-    EXPECT_EXIT(
-        {
-            // One page of room: the first word typed still fits, the second does not.
-            support::mountSmallFileSystem("size=4k");
-            writeFile("MISC.dat", before);
-            const int status = edit("fits\ry\rtoo much\rN\r");
-            // The second word's first byte fitted, the rest did not: none of it stays.
-            const std::string after = readFile("MISC.dat");
-            EXPECT_EQ(after.size(), before.size() + 15);
-            EXPECT_EQ(after, before + record("fits"));
-            const bool shown = support::onScreen("Disk full");
-            std::_Exit(shown && !::testing::Test::HasFailure() ? status : 98);
-        },
-        ::testing::ExitedWithCode(kExitFatal), "Disk full");
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* keys;
+        std::string after;
+    };
+    // One page of room on the small file system.
+    const std::vector<Case> cases = {
+        {"the first word fits, the second's first byte fits and the rest does not",
+         numberedRecords(272), "fits\ry\rtoo much\rN\r", numberedRecords(272) + record("fits")},
+        {"a byte of an incomplete record that the word wrote over is put back",
+         numberedRecords(273) + "n", "zebra\rN\r", numberedRecords(273) + "n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The small file system ends with the child process, so the child checks the file.
+        EXPECT_EXIT(
+            {
+                support::mountSmallFileSystem("size=4k");
+                writeFile("MISC.dat", c.before);
+                const int status = edit(c.keys);
+                EXPECT_EQ(readFile("MISC.dat"), c.after);
+                const bool shown = support::onScreen("Disk full");
+                std::_Exit(shown && !::testing::Test::HasFailure() ? status : 98);
+            },
+            ::testing::ExitedWithCode(kExitFatal), "Disk full");
+    }
+}
+
+TEST_F(EditorTest, FileLockedByAnotherProgramIsPermissionDeniedAfterTwoSeconds) {
+    writeFile("MISC.dat", record("one"));
+    // A lock taken through another open of the file shuts the editor out as another
+    // program's does.
+    const int held = ::open("MISC.dat", O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(edit("kiwi\r"), kExitFatal);
+    ::close(held);
+    EXPECT_TRUE(support::onScreen("Permission denied in MISC.dat (lock)"));
+    // Two seconds of tries, then the report's own pause, all on the console's clock.
+    EXPECT_NEAR(headless::clockSeconds(), 2.0 + 200000 / 120000.0, 1e-6);
+    EXPECT_EQ(readFile("MISC.dat"), record("one"));
 }
 
 // The descriptors the process has open.

@@ -9,9 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -168,64 +166,72 @@ TEST_F(WordToolTest, FileItCannotWriteIsLeftAsItWas) {
     }
 }
 
-TEST_F(WordToolTest, FullDiskLeavesNoPartOfTheWords) {
+TEST_F(WordToolTest, FullDiskLeavesTheFileAsItWas) {
     if (!support::canMountSmallFileSystem()) GTEST_SKIP() << support::kNoSmallFileSystem;
-    const std::string before = numberedRecords(272);
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"4,080 bytes in the file, and the two words cross the page's end", numberedRecords(272),
+         "cat\ndog\n"},
+        {"a byte of an incomplete record that the word wrote over is put back",
+         numberedRecords(273) + "n", "zebra\n"},
+    };
     // The text lies outside the small file system.
     const std::string text = (dir().parent_path() / (dir().filename().string() + ".txt")).string();
-    writeFile(text, "cat\ndog\n");
-    // The small file system ends with the child process, so the child checks the file.
-    EXPECT_EXIT(
-        {
-            // One page of room: 4,080 bytes in the file, and the two words cross the page's end.
-            support::mountSmallFileSystem("size=4k");
-            writeFile("MISC.dat", before);
-            const support::ToolRun run = runWordTool({"add", "MISC.dat", text});
-            EXPECT_EQ(run.status, 2);
-            EXPECT_EQ(run.err,
-                      "hangman-words: MISC.dat: cannot write: No space left on device\n"
-                      "hangman-words: no word was added to MISC.dat\n");
-            EXPECT_EQ(readFile("MISC.dat"), before);
-            std::_Exit(::testing::Test::HasFailure() ? 98 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(text, c.text);
+        // The small file system ends with the child process, so the child checks the file.
+        EXPECT_EXIT(
+            {
+                // One page of room.
+                support::mountSmallFileSystem("size=4k");
+                writeFile("MISC.dat", c.before);
+                const support::ToolRun run = runWordTool({"add", "MISC.dat", text});
+                EXPECT_EQ(run.status, 2);
+                EXPECT_EQ(run.err,
+                          "hangman-words: MISC.dat: cannot write: No space left on device\n"
+                          "hangman-words: no word was added to MISC.dat\n");
+                EXPECT_EQ(readFile("MISC.dat"), c.before);
+                std::_Exit(::testing::Test::HasFailure() ? 98 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
     std::filesystem::remove(text);
 }
 
-// True once process `pid` waits for a flock lock on the file of inode `inode`. A waiting
-// lock reads "N: -> FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE START END" in /proc/locks;
-// other programs' locks on the machine do not count.
-bool waitsForAFlock(pid_t pid, ino_t inode) {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-        std::istringstream fields(line);
-        std::string number, arrow, kind, advisory, mode, device;
-        long waiter = 0;
-        if (!(fields >> number >> arrow >> kind >> advisory >> mode >> waiter >> device)) continue;
-        const std::string ownInode = ':' + std::to_string(inode);
-        const bool onFile =
-            device.size() > ownInode.size() &&
-            device.compare(device.size() - ownInode.size(), ownInode.size(), ownInode) == 0;
-        if (arrow == "->" && kind == "FLOCK" && waiter == pid && onFile) return true;
+// True once the word tool of process `pid` has the file `path` open (before it starts, the
+// process has the test's own descriptors).
+bool toolHasOpen(pid_t pid, const std::string& path) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    if (std::filesystem::read_symlink(proc + "/exe", error).filename() != "hangman-words") {
+        return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == path) return true;
     }
     return false;
 }
 
-TEST_F(WordToolTest, WaitsForTheLockAndCountsTheRecordsAfresh) {
+TEST_F(WordToolTest, TriesTheLockAgainAndCountsTheRecordsAfresh) {
     writeFile("MISC.dat", record("first"));
     writeFile("t.txt", "late\nearly\n");
     const int held = ::open("MISC.dat", O_RDWR | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    struct stat file {};
-    ASSERT_EQ(::fstat(held, &file), 0);
     const support::StartedTool tool = support::startWordTool({"add", "MISC.dat", "t.txt"});
-    const auto waiting = [&] { return waitsForAFlock(tool.pid, file.st_ino); };
+    // The tool opens the file and goes straight on to lock it.
+    const std::string path = std::filesystem::canonical("MISC.dat").string();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!waiting() && std::chrono::steady_clock::now() < deadline) {
+    while (!toolHasOpen(tool.pid, path) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(waiting());
-    // Another program adds a word while the tool waits.
+    ASSERT_TRUE(toolHasOpen(tool.pid, path));
+    // Another program adds a word while the tool tries.
     ASSERT_EQ(::pwrite(held, record("late").data(), 15, 15), 15);
     ASSERT_EQ(::flock(held, LOCK_UN), 0);
     ::close(held);
@@ -234,6 +240,22 @@ TEST_F(WordToolTest, WaitsForTheLockAndCountsTheRecordsAfresh) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "t.txt:1: \"late\" is in the word file already\n");
     EXPECT_EQ(readFile("MISC.dat"), record("first") + record("late") + record("early"));
+}
+
+TEST_F(WordToolTest, FileLockedByAnotherProgramIsRefusedAfterTwoSeconds) {
+    writeFile("MISC.dat", record("first"));
+    writeFile("t.txt", "kiwi\n");
+    const int held = ::open("MISC.dat", O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const support::ToolRun run = runWordTool({"add", "MISC.dat", "t.txt"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ::close(held);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "hangman-words: MISC.dat: cannot lock: another program held it locked for 2 "
+              "seconds\nhangman-words: no word was added to MISC.dat\n");
+    EXPECT_EQ(readFile("MISC.dat"), record("first"));
 }
 
 }  // namespace

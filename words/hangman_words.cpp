@@ -37,8 +37,8 @@ const char* const kHelp =
     "               it may also stand after FILE or TEXTFILE.\n"
     "\n"
     "Exit status: 0 when every line was added, 1 when some were refused (the others\n"
-    "were added), 2 when FILE or TEXTFILE could not be read or written (then FILE is\n"
-    "left as it was).\n";
+    "were added), 2 when FILE or TEXTFILE could not be read or written, or another\n"
+    "program held FILE locked for 2 seconds (then FILE is left as it was).\n";
 
 // What is wrong with a command line that is neither a list nor an add, said before the help.
 int usage(const std::vector<std::string>& args, const std::vector<std::string>& files) {

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <utility>
 
 #include "console/console.h"
@@ -37,6 +39,18 @@ int File::closeNow() {
 namespace {
 
 enum class Operation { Open, Read, Write, Lock };
+
+// A word file that another program holds locked is tried again every 50 ms for 2 seconds,
+// then refused: the game's own appends hold it for milliseconds.
+constexpr int kLockTryMilliseconds = 50;
+constexpr int kLockTries = 40;
+
+void sleepFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+// How the pauses between the tries pass: asleep, or on the console's clock while the game
+// uses its files (withFatalReport).
+void (*pauseBetweenTries)(double seconds) = sleepFor;
 
 // The messages of the file system's failures, as the fatal error report names them.
 std::string messageFor(int error, Operation operation) {
@@ -145,27 +159,36 @@ File regularFileOnly(int descriptor, const std::string& path) {
 void writeRecords(File& file, long long first, const std::string& records) {
     const off_t before = length(file);
     const off_t start = static_cast<off_t>(first - 1) * kRecordLength;
-    // A write cut short leaves no piece of a record behind.
+    // The bytes of an incomplete last record, which the first new record writes over.
+    const std::string overwritten =
+        readRecord(file, first).substr(0, static_cast<std::size_t>(before - start));
+    bool changed = false;
+    // Writes all the bytes at `offset`; false, with errno set, when a write fails.
+    const auto writeAt = [&](const char* bytes, std::size_t size, off_t offset) {
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t put = ::pwrite(file.descriptor(), bytes + done, size - done,
+                                         offset + static_cast<off_t>(done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            changed = true;
+            done += static_cast<std::size_t>(put);
+        }
+        return true;
+    };
+    // A write cut short leaves the file as it was: the bytes written over put back (they
+    // lie within its old length, whose room on the disk is the file's already), and its
+    // length.
     const auto failWrite = [&] {
-        const int error = errno;
-        Failure failed = failure(file.name(), Operation::Write, error);
-        struct stat now;
-        const bool lengthChanged = ::fstat(file.descriptor(), &now) != 0 || now.st_size != before;
-        if (lengthChanged && ::ftruncate(file.descriptor(), before) != 0) {
-            failed.detail += "; the file could not be put back to its length before";
+        Failure failed = failure(file.name(), Operation::Write, errno);
+        if (changed && (!writeAt(overwritten.data(), overwritten.size(), start) ||
+                        ::ftruncate(file.descriptor(), before) != 0)) {
+            failed.detail += "; the file could not be put back as it was";
         }
         throw failed;
     };
-    std::size_t done = 0;
-    while (done < records.size()) {
-        const ssize_t put =
-            ::pwrite(file.descriptor(), records.data() + done, records.size() - done, start + done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            failWrite();
-        }
-        done += static_cast<std::size_t>(put);
-    }
+    if (!writeAt(records.data(), records.size(), start)) failWrite();
     while (::fsync(file.descriptor()) != 0) {
         if (errno != EINTR) failWrite();
     }
@@ -177,10 +200,20 @@ void writeRecords(File& file, long long first, const std::string& records) {
 
 // flock rather than fcntl locks: it works on a file opened for reading only (whose write
 // then fails with its own message) and is not lost when another descriptor of the same
-// file is closed. Closing the file releases it.
+// file is closed. Closing the file releases it. It is tried without waiting, kLockTries
+// times more between pauses, so that a program that holds it for longer is answered in a
+// stated time, and the game's window goes on answering meanwhile.
 void lock(File& file) {
-    while (::flock(file.descriptor(), LOCK_EX) != 0) {
-        if (errno != EINTR) fail(file, Operation::Lock);
+    for (int tried = 0; ::flock(file.descriptor(), LOCK_EX | LOCK_NB) != 0;) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) fail(file, Operation::Lock);
+        if (tried++ == kLockTries) {
+            throw Failure{"Permission denied", file.name(), "lock",
+                          "another program held it locked for " +
+                              std::to_string(kLockTries * kLockTryMilliseconds / 1000) +
+                              " seconds"};
+        }
+        pauseBetweenTries(kLockTryMilliseconds / 1000.0);
     }
     if (const int error = console::lockStoredFile(file.name())) {
         errno = error;
@@ -266,6 +299,10 @@ void append(File& file, const std::function<std::string(long long records)>& cho
 }
 
 void withFatalReport(const std::function<void()>& use) {
+    struct OnTheConsolesClock {
+        OnTheConsolesClock() { pauseBetweenTries = pauseSeconds; }
+        ~OnTheConsolesClock() { pauseBetweenTries = sleepFor; }
+    } pauses;
     try {
         use();
     } catch (const Failure& failure) {

@@ -65,10 +65,14 @@ std::vector<std::string> records(File& file);
 // disk before it returns. Under the file's lock, `choose` is told how many whole records
 // the file holds and returns the records to append, 15 bytes each (none: nothing is
 // written), so that another program appending at the same time never takes the same place.
-// A failed write puts the file back to its length before the write, then fails.
+// A failed write puts the file back as it was (the bytes it wrote over, and its length),
+// then fails. A file that another program holds locked for 2 seconds fails with "Permission
+// denied".
 void append(File& file, const std::function<std::string(long long records)>& choose);
 
-// Runs `use`; a Failure inside it ends the program through the fatal error report.
+// Runs `use` as the game's routines use word files: a wait for another program's lock
+// passes on the console's clock (the window answers meanwhile, and a close ends the program
+// at once), and a Failure ends the program through the fatal error report.
 void withFatalReport(const std::function<void()>& use);
 
 // The record number, 1 to count, for u = fraction / 2^64 in [0, 1): floor(u * count) + 1,
