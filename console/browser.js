@@ -123,13 +123,39 @@ mergeInto(LibraryManager.library, {
       return hangmanStorage.database;
     },
 
-    // The stored contents of a file (a Uint8Array), or undefined.
+    // The stored contents of a file as bytes (a Uint8Array), or undefined when none are
+    // stored; bytes kept as an ArrayBuffer are taken as they are. Anything else (a damaged
+    // store, or something another program put there) is no file's contents: it is moved
+    // aside under a name of its own, nothing of it lost, the page is told once (the event
+    // hangman-damaged-file), and the file is empty from then on.
     read: async function(name) {
       const database = await hangmanStorage.open();
       return new Promise((resolve, reject) => {
-        const transaction = database.transaction('files', 'readonly');
-        const request = transaction.objectStore('files').get(name);
-        transaction.oncomplete = () => resolve(request.result);
+        const transaction = database.transaction('files', 'readwrite', { durability: 'strict' });
+        const files = transaction.objectStore('files');
+        const request = files.get(name);
+        let bytes;
+        let aside;
+        request.onsuccess = () => {
+          const value = request.result;
+          if (value === undefined || value instanceof Uint8Array) {
+            bytes = value;
+          } else if (value instanceof ArrayBuffer) {
+            bytes = new Uint8Array(value);
+          } else {
+            aside = `${name}.damaged-${Date.now()}`;
+            files.put(value, aside);
+            bytes = new Uint8Array(0);
+            files.put(bytes, name);
+          }
+        };
+        transaction.oncomplete = () => {
+          if (aside) {
+            document.dispatchEvent(new CustomEvent('hangman-damaged-file',
+              { detail: { name, aside, contents: request.result } }));
+          }
+          resolve(bytes);
+        };
         transaction.onabort = transaction.onerror = () => reject(transaction.error);
       });
     },

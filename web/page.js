@@ -33,12 +33,15 @@ var Module = {};
       'The game has ended. Reload the page to play again.';
   });
 
+  // Says each line as an item of the report, however many there are.
   function say(lines) {
-    report.replaceChildren(...lines.map((line) => {
+    const items = document.createDocumentFragment();
+    for (const line of lines) {
       const item = document.createElement('li');
       item.textContent = line;
-      return item;
-    }));
+      items.append(item);
+    }
+    report.replaceChildren(items);
   }
 
   function storage() {
@@ -46,8 +49,13 @@ var Module = {};
     return Module.hangmanStorage;
   }
 
+  function plural(count, one, many) {
+    return `${count} ${count === 1 ? one : many}`;
+  }
+
   // What the lines of the text add to the list (the game's own rules, as the word tool
-  // keeps them): the records to append, how many, and each refused line with why.
+  // keeps them): the records to append, how many, how many lines were refused and the
+  // first of them, each with why.
   function judgeLines(text, list) {
     const textBytes = new TextEncoder().encode(text);
     const textPointer = Module._malloc(textBytes.length + 1);
@@ -57,10 +65,12 @@ var Module = {};
       Module.HEAPU8.set(list, listPointer);
       const answer = Module._hangman_judge_lines(textPointer, textBytes.length, listPointer,
                                                  list.length) >> 2;
-      const [records, recordsLength, added, refusals] = Module.HEAP32.subarray(answer, answer + 4);
+      const [records, recordsLength, added, refused, refusals] =
+        Module.HEAP32.subarray(answer, answer + 5);
       return {
         records: Module.HEAPU8.slice(records, records + recordsLength),
         added,
+        refused,
         refusals: Module.UTF8ToString(refusals).split('\n').filter(Boolean)
           .map((line) => line.split('\t')),
       };
@@ -71,25 +81,67 @@ var Module = {};
   }
 
   // Appends the words of the text to the stored MISC.dat under its lock, as the editor
-  // appends a word: after the last whole record, stored for good before it says so.
+  // appends a word: after the last whole record, stored for good before it says so. What
+  // it says is made before the words are stored, so that nothing fails after.
   async function loadWords(text) {
     const files = storage();
     await files.lock(miscFile);
     try {
       const stored = (await files.read(miscFile)) || new Uint8Array(0);
-      const list = stored.slice(0, stored.length - stored.length % recordLength);
+      const list = stored.subarray(0, stored.length - stored.length % recordLength);
       const addition = judgeLines(text, list);
+      const unlisted = addition.refused - addition.refusals.length;
+      const lines = [
+        `${plural(addition.added, 'word', 'words')} added to ${miscFile}` +
+          (addition.refused > 0 ? `, ${plural(addition.refused, 'line', 'lines')} refused.` : '.'),
+        ...addition.refusals.map(([line, why]) => `Line ${line}: ${why}.`),
+      ];
+      if (unlisted > 0) lines.push(`${plural(unlisted, 'more line', 'more lines')} refused.`);
       if (addition.added > 0) {
         const longer = new Uint8Array(list.length + addition.records.length);
         longer.set(list);
         longer.set(addition.records, list.length);
         await files.write(miscFile, longer);
       }
-      say([`${addition.added} word${addition.added === 1 ? '' : 's'} added to ${miscFile}.`,
-           ...addition.refusals.map(([line, why]) => `Line ${line}: ${why}.`)]);
+      say(lines);
     } finally {
       files.unlock(miscFile);
     }
+  }
+
+  // Offers a file that the storage held in a form no file has for download, where the
+  // storage moved it aside (console/browser.js); said once for each such file.
+  document.addEventListener('hangman-damaged-file', (event) => {
+    const { name, aside, contents } = event.detail;
+    const note = document.createElement('p');
+    note.className = 'damaged-file';
+    const save = document.createElement('button');
+    save.type = 'button';
+    save.textContent = `Save ${aside}`;
+    save.addEventListener('click', () => download(contentsAsBlob(contents), aside));
+    note.append(`The stored ${name} was damaged: it held no words that the game can read, ` +
+                `so the game goes on with an empty ${name}. What it held is kept: `, save);
+    report.before(note);
+  });
+
+  // The contents of a damaged file as something to save: text as text, anything else as
+  // JSON where it has a JSON form.
+  function contentsAsBlob(contents) {
+    if (contents instanceof Blob) return contents;
+    if (typeof contents === 'string') return new Blob([contents]);
+    try {
+      return new Blob([JSON.stringify(contents)]);
+    } catch (error) {
+      return new Blob([String(contents)]);
+    }
+  }
+
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
   const loader = document.getElementById('load-words');
@@ -110,11 +162,7 @@ var Module = {};
     event.currentTarget.blur();
     try {
       const bytes = (await storage().read(miscFile)) || new Uint8Array(0);
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-      link.download = miscFile;
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      download(new Blob([bytes], { type: 'application/octet-stream' }), miscFile);
     } catch (error) {
       say([`${miscFile} not saved: ${error.message || error.name}.`]);
     }

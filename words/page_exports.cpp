@@ -2,18 +2,23 @@
 // the page adds words from a text file exactly as the word tool does.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "words/wordlist.h"
 
 namespace {
 
+// The refused lines the page lists; it tells how many more there were.
+constexpr std::size_t kListedRefusals = 200;
+
 // The answer of the last call, read by the page from memory.
 struct PageAddition {
     const char* records;
     int recordsLength;
     int added;
-    // One line for each refused line: its number, a tab, why.
+    int refused;
+    // The first kListedRefusals refused lines, one a line: its number, a tab, why.
     const char* refusals;
 };
 
@@ -33,10 +38,12 @@ extern "C" const PageAddition* hangman_judge_lines(const char* text, int textLen
     }
     lastAddition = judgeLines(linesOf(std::string(text, textLength)), false, held, "MISC.dat");
     lastRefusals.clear();
-    for (const auto& [line, why] : lastAddition.refusals) {
-        lastRefusals += std::to_string(line) + "\t" + why + "\n";
+    const std::vector<std::pair<int, std::string>>& refusals = lastAddition.refusals;
+    for (std::size_t i = 0; i < refusals.size() && i < kListedRefusals; ++i) {
+        lastRefusals += std::to_string(refusals[i].first) + "\t" + refusals[i].second + "\n";
     }
     lastAnswer = {lastAddition.records.data(), static_cast<int>(lastAddition.records.size()),
-                  static_cast<int>(lastAddition.added), lastRefusals.c_str()};
+                  static_cast<int>(lastAddition.added), static_cast<int>(refusals.size()),
+                  lastRefusals.c_str()};
     return &lastAnswer;
 }

@@ -284,10 +284,11 @@ _PR_SET_PDEATHSIG = 1
 
 
 def _prepare_child():
-    """The child dies with its parent, and takes SIGINT as from a terminal even when the
-    tests run in a script's background job, which ignores it."""
+    """The child dies with its parent, and takes SIGINT and SIGHUP as from a terminal even
+    when the tests run in a script's background job or under nohup, which ignore them."""
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
     signal.signal(signal.SIGINT, signal.SIG_DFL)
+    signal.signal(signal.SIGHUP, signal.SIG_DFL)
 
 
 def _kill(proc):

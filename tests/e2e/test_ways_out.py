@@ -1,6 +1,6 @@
 """The ways out other than the exit screen and the close button end the program with their
-own status and leave no X error behind: the fatal error report's key with status 1, SIGTERM
-and SIGINT, as a closed window, with status 2."""
+own status and leave no X error behind: the fatal error report's key with status 1, SIGTERM,
+SIGINT and SIGHUP (a closed terminal), as a closed window, with status 2."""
 
 import os
 import signal
@@ -63,7 +63,7 @@ def test(game):
     fatal_report_key(game)
     # Each signal comes while the program takes the typed name, at another moment each round.
     for _ in range(SIGNAL_ROUNDS):
-        for signal_number in (signal.SIGTERM, signal.SIGINT):
+        for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             harness.run_again(ended_by(signal_number), game)
 
 

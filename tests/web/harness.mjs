@@ -141,6 +141,15 @@ export async function storedMisc(page) {
   return Buffer.from(bytes);
 }
 
+// Loads a text file through #load-words; what the page says then, item by item (and clears).
+export async function loadWords(page, name, contents) {
+  await page.setInputFiles('#load-words', { name, mimeType: 'text/plain', buffer: contents });
+  await page.waitForFunction(() => document.querySelectorAll('#word-report li').length > 0);
+  const said = await page.$$eval('#word-report li', (items) => items.map((item) => item.textContent));
+  await page.evaluate(() => document.getElementById('word-report').replaceChildren());
+  return said;
+}
+
 // The 15-byte record of a word as the editor stores it.
 export function record(word) {
   return Buffer.from(word.padEnd(15, ' '), 'latin1');

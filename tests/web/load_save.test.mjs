@@ -1,11 +1,12 @@
 // The page's word list controls while the game runs: #load-words appends the lines of a
-// UTF-8 text file under the word tool's rules and says why it refuses each refused line;
-// #save-misc downloads MISC.dat as stored, which loads back as nothing but duplicates.
+// UTF-8 text file under the word tool's rules and says why it refuses each refused line (the
+// first 200 of a file of any size); #save-misc downloads MISC.dat as stored, which loads back
+// as nothing but duplicates.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
-import { launch, openGame, record, serve, storedMisc, temporaryDirectory } from './harness.mjs';
+import { launch, loadWords, openGame, record, serve, storedMisc, temporaryDirectory } from './harness.mjs';
 
 const text = [
   'apple',
@@ -22,21 +23,13 @@ const text = [
 
 const expected = Buffer.concat([record('apple'), record('pear'), record('ice cream')]);
 
-async function loadWords(page, name, contents) {
-  await page.setInputFiles('#load-words', { name, mimeType: 'text/plain', buffer: contents });
-  await page.waitForFunction(() => document.querySelectorAll('#word-report li').length > 0);
-  const said = await page.$$eval('#word-report li', (items) => items.map((item) => item.textContent));
-  await page.evaluate(() => document.getElementById('word-report').replaceChildren());
-  return said;
-}
-
 test('words loaded from a file and MISC.dat saved, while the game runs', { timeout: 240000 }, async () => {
   const server = await serve();
   const context = await launch(temporaryDirectory('profile'));
   try {
     const page = await openGame(context, server.url);
     assert.deepEqual(await loadWords(page, 'words.txt', Buffer.from(text)), [
-      '3 words added to MISC.dat.',
+      '3 words added to MISC.dat, 5 lines refused.',
       'Line 3: "an elephant in a zoo" has 20 characters; a word may have 15 at most.',
       'Line 4: character 3 is "ï", which no key types.',
       'Line 5: character 1 is "日", which no key types.',
@@ -52,10 +45,20 @@ test('words loaded from a file and MISC.dat saved, while the game runs', { timeo
 
     const words = ['apple', 'pear', 'ice cream'];
     assert.deepEqual(await loadWords(page, 'again.txt', Buffer.from(words.join('\n'))), [
-      '0 words added to MISC.dat.',
+      '0 words added to MISC.dat, 3 lines refused.',
       ...words.map((word, index) => `Line ${index + 1}: "${word}" is in the word file already.`),
     ]);
     assert.deepEqual(await storedMisc(page), expected);
+
+    // A file of any size: what was stored, then the first refusals and how many more.
+    const large = ['kiwi', ...Array(130000).fill('Apple')].join('\n');
+    const capitals = '"Apple" has capital letters, which never match a guess.';
+    assert.deepEqual(await loadWords(page, 'large.txt', Buffer.from(large)), [
+      '1 word added to MISC.dat, 130000 lines refused.',
+      ...Array.from({ length: 200 }, (_, index) => `Line ${index + 2}: ${capitals}`),
+      '129800 more lines refused.',
+    ]);
+    assert.deepEqual(await storedMisc(page), Buffer.concat([expected, record('kiwi')]));
   } finally {
     await context.close();
     await server.close();
