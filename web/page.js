@@ -118,7 +118,10 @@ var Module = {};
     const save = document.createElement('button');
     save.type = 'button';
     save.textContent = `Save ${aside}`;
-    save.addEventListener('click', () => download(contentsAsBlob(contents), aside));
+    save.addEventListener('click', () => {
+      save.blur();
+      download(contentsAsBlob(contents), aside);
+    });
     note.append(`The stored ${name} was damaged: it held no words that the game can read, ` +
                 `so the game goes on with an empty ${name}. What it held is kept: `, save);
     report.before(note);
