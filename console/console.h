@@ -11,11 +11,10 @@ enum class PrintEnd { NewLine, Stay, NextZone };
 enum class LineKind { Line, Box, FilledBox };
 
 // Exit statuses of the program.
-inline constexpr int kExitNormal = 0;  // the player left through the exit screen
-inline constexpr int kExitFatal = 1;   // the fatal error report ended the program
-inline constexpr int kExitWindowClosed =
-    2;  // the window was closed, or SIGTERM, SIGINT or SIGHUP came
-inline constexpr int kExitScriptEnded = 3;  // headless only: the key script ran out
+inline constexpr int kExitNormal = 0;        // the player left through the exit screen
+inline constexpr int kExitFatal = 1;         // the fatal error report ended the program
+inline constexpr int kExitWindowClosed = 2;  // the window closed, or SIGTERM, SIGINT, SIGHUP
+inline constexpr int kExitScriptEnded = 3;   // headless only: the key script ran out
 
 // Thrown to end the program from wherever it stands; the runner returns the status.
 struct ProgramEnd {
