@@ -25,6 +25,9 @@ struct ProgramEnd {
 // cp437("▒▒█") is "\xB1\xB1\xDB". A character that code page 437 lacks ends the program with
 // "Illegal function call".
 std::string cp437(const std::string& utf8);
+// The UTF-8 text of code-page-437 bytes: codes below 128 as themselves, control codes
+// included (so that line ends stay line ends), codes 128 to 255 as the characters they show.
+std::string utf8FromCp437(const std::string& bytes);
 
 // 640 x 480 in 16 colours, the grid of 80 x 30 cells, cleared; colour 15, window 1 to 30.
 void setScreenMode();
