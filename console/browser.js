@@ -222,6 +222,7 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('pointerdown', hangmanPage.startAudio);
     Module.hangmanStorage = hangmanStorage;
     Module.toggleFullscreen = hangmanPage.toggleFullscreen;
+    document.dispatchEvent(new Event('hangman-started'));
   },
 
   hangman_present__deps: ['$hangmanPage'],

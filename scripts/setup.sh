@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # What the game needs to build; the tests need more (test.sh).
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libqrencode-dev)
 
 # Installs those of the named packages that are not installed yet.
 install_missing() {
@@ -42,9 +42,11 @@ build_in() {
 }
 
 # The browser's page: Debian's emscripten (which works offline and downloads nothing; its
-# tools find their node modules through NODE_PATH), built into build-web/site/.
+# tools find their node modules through NODE_PATH), built into build-web/site/ with the npm
+# packages that web/'s lock file pins (install_browser_tools brings npm).
 WEB_PACKAGES=(emscripten)
 build_web() {
+    (cd web && npm ci --no-audit --no-fund --loglevel=error)
     NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
     NODE_PATH=/usr/share/nodejs cmake --build build-web -j"$(nproc)"
 }

@@ -10,7 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 install_missing "${BUILD_PACKAGES[@]}" libgtest-dev python3 xvfb xdotool x11-apps x11-utils \
     libxtst-dev libxdamage-dev clang-14 libc++-14-dev libc++abi-14-dev \
-    desktop-file-utils appstream file "${WEB_PACKAGES[@]}"
+    desktop-file-utils appstream file zbar-tools "${WEB_PACKAGES[@]}"
 install_browser_tools
 
 build_web
@@ -27,6 +27,7 @@ package_faults() {
     local deb=$1 contents path size
     [ "$(dpkg-deb --field "$deb" Section)" = games ] || echo "its section is not games"
     dpkg-deb --field "$deb" Depends | grep -q 'libsdl2' || echo "it does not depend on SDL2"
+    dpkg-deb --field "$deb" Depends | grep -q 'libqrencode' || echo "it does not depend on libqrencode"
     [ -n "$(dpkg-deb --field "$deb" Maintainer)" ] || echo "it names no maintainer"
     contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
     for path in bin/hangman bin/hangman-words libexec/hangman/hangman share/hangman/Word.dat \

@@ -1,10 +1,11 @@
-# Copies the page's files into SITE and writes its service worker, whose cache carries a
+# Copies the page's files into SITE, each under its own name, and writes its service worker, whose cache carries a
 # version made of every file it serves, so that a new build replaces the old one whole.
 set(served hangman.js)
 string(REPLACE "," ";" FILES "${FILES}")
 foreach(file ${FILES})
-  configure_file(${SOURCE}/${file} ${SITE}/${file} COPYONLY)
-  list(APPEND served ${file})
+  get_filename_component(name ${file} NAME)
+  configure_file(${SOURCE}/${file} ${SITE}/${name} COPYONLY)
+  list(APPEND served ${name})
 endforeach()
 set(contents "")
 foreach(file ${served})

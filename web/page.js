@@ -161,15 +161,21 @@ var Module = {};
   });
 
   // MISC.dat as it is stored, to move to another browser or into the desktop game.
-  document.getElementById('save-misc').addEventListener('click', async (event) => {
-    event.currentTarget.blur();
+  async function saveMisc() {
     try {
       const bytes = (await storage().read(miscFile)) || new Uint8Array(0);
       download(new Blob([bytes], { type: 'application/octet-stream' }), miscFile);
     } catch (error) {
       say([`${miscFile} not saved: ${error.message || error.name}.`]);
     }
+  }
+  document.getElementById('save-misc').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    saveMisc();
   });
+
+  // What the links of word lists (share.js) take in turn.
+  window.hangmanWords = { miscFile, recordLength, say, storage, judgeLines, loadWords, saveMisc };
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 })();

@@ -1,10 +1,12 @@
 // What the browser's page calls in the game's code: the rules of a list of words, so that
-// the page adds words from a text file exactly as the word tool does.
+// the page adds words from a text file exactly as the word tool does, and the characters of
+// code page 437, in which a link carries its words.
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "words/wordlist.h"
 
 namespace {
@@ -22,9 +24,17 @@ struct PageAddition {
     const char* refusals;
 };
 
+// A text the page reads from memory: its UTF-8 bytes and how many.
+struct PageText {
+    const char* bytes;
+    int length;
+};
+
 Addition lastAddition;
 std::string lastRefusals;
 PageAddition lastAnswer;
+std::string lastText;
+PageText lastTextAnswer;
 
 }  // namespace
 
@@ -46,4 +56,11 @@ extern "C" const PageAddition* hangman_judge_lines(const char* text, int textLen
                   static_cast<int>(lastAddition.added), static_cast<int>(refusals.size()),
                   lastRefusals.c_str()};
     return &lastAnswer;
+}
+
+// The UTF-8 text of code-page-437 bytes.
+extern "C" const PageText* hangman_utf8_from_cp437(const char* bytes, int length) {
+    lastText = utf8FromCp437(std::string(bytes, length));
+    lastTextAnswer = {lastText.data(), static_cast<int>(lastText.size())};
+    return &lastTextAnswer;
 }

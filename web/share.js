@@ -1,0 +1,396 @@
+// Word lists as links. #share-words makes the link of the words this browser's MISC.dat
+// holds, with its QR code; a link opened (the page's address with the fragment #words=...)
+// shows its words in #shared-words above the game, to add, to replace the list with, or to
+// leave. The format is the word tool's (words/wordlink.h): base64url, without padding, of a
+// version byte (1) and then the words one a line (LF) in code page 437, compressed in zlib's
+// format. The words travel in the fragment, which no browser sends to a server, and nothing
+// here makes a request.
+'use strict';
+
+(function () {
+  const words = window.hangmanWords;
+  const fragment = '#words=';
+  const version = 1;
+  const lineEnd = 10;
+  // A word file's record numbers are 16-bit signed values; a full list of words of 15
+  // characters with their line ends is the most a link may unpack to.
+  const mostRecords = 32767;
+  const mostListBytes = mostRecords * (words.recordLength + 1);
+  // QR codes: error correction level M, so that a code seen on a screen across a room may
+  // lose some modules to glare and still be read, and the light margin of four modules
+  // that a reader needs.
+  const qrLevel = 'M';
+  const qrMargin = 4;
+  const alphabet = /^[A-Za-z0-9_-]*$/;
+
+  const sharePanel = document.getElementById('share-panel');
+  const shareLink = document.getElementById('share-link');
+  const shareQr = document.getElementById('share-qr');
+  const shareSaid = document.getElementById('share-said');
+  const shared = document.getElementById('shared-words');
+
+  // Why the link was refused, said as the tool says it (words/wordlink.cpp).
+  const refusals = {
+    characters: 'it holds characters that no link of words holds',
+    cutShort: 'it is cut short',
+    damaged: 'its words are damaged',
+    tooMany: `it holds more words than ${words.miscFile} can: ${mostRecords} at most`,
+    version: (found) => `it is of version ${found}, and this game reads version ${version}`,
+  };
+
+  function element(tag, text, attributes = {}) {
+    const made = document.createElement(tag);
+    if (text !== undefined) made.textContent = text;
+    Object.assign(made, attributes);
+    return made;
+  }
+
+  function paragraph(...children) {
+    const made = element('p');
+    made.append(...children);
+    return made;
+  }
+
+  function button(id, text, onClick) {
+    return element('button', text, {
+      id, type: 'button',
+      onclick: (event) => {
+        event.currentTarget.blur();
+        onClick();
+      },
+    });
+  }
+
+  function plural(count, what) {
+    return `${count} ${what}${count === 1 ? '' : 's'}`;
+  }
+
+  // The words of whole records, code-page-437 bytes each, without their trailing blanks.
+  function wordsOfRecords(bytes) {
+    const found = [];
+    for (let at = 0; at + words.recordLength <= bytes.length; at += words.recordLength) {
+      let end = at + words.recordLength;
+      while (end > at && bytes[end - 1] === 32) --end;
+      found.push(bytes.subarray(at, end));
+    }
+    return found;
+  }
+
+  function base64url(bytes) {
+    let binary = '';
+    for (let at = 0; at < bytes.length; at += 0x8000) {
+      binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+    }
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  async function compressed(bytes) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  // The bytes of a zlib stream, or why they cannot be had: data that ends before the
+  // stream does is cut short (the inflater's flush fails); any other fault, a wrong
+  // checksum among them, fails as the data goes in.
+  async function inflated(stream) {
+    const inflater = new DecompressionStream('deflate');
+    const writer = inflater.writable.getWriter();
+    const reader = inflater.readable.getReader();
+    const chunks = [];
+    let length = 0;
+    let tooLong = false;
+    const reading = (async () => {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) return;
+        length += value.length;
+        if (length > mostListBytes) {
+          tooLong = true;
+          await reader.cancel();
+          return;
+        }
+        chunks.push(value);
+      }
+    })();
+    let closing = false;
+    try {
+      await writer.write(stream);
+      closing = true;
+      await writer.close();
+      await reading;
+    } catch (error) {
+      reading.catch(() => {});
+      return { refusal: closing ? refusals.cutShort : refusals.damaged };
+    }
+    if (tooLong) return { refusal: refusals.tooMany };
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return { bytes };
+  }
+
+  // The code-page-437 bytes of a link's words, or why the link is refused.
+  async function unpacked(text) {
+    if (!alphabet.test(text)) return { refusal: refusals.characters };
+    if (text.length % 4 === 1 || text.length === 0) return { refusal: refusals.cutShort };
+    const payload = Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')),
+                                    (c) => c.charCodeAt(0));
+    if (payload[0] !== version) return { refusal: refusals.version(payload[0]) };
+    return inflated(payload.subarray(1));
+  }
+
+  // The UTF-8 text of code-page-437 bytes, as the game's code reads them.
+  function textOfCp437(bytes) {
+    const pointer = Module._malloc(bytes.length + 1);
+    try {
+      Module.HEAPU8.set(bytes, pointer);
+      const answer = Module._hangman_utf8_from_cp437(pointer, bytes.length) >> 2;
+      const [text, length] = Module.HEAP32.subarray(answer, answer + 2);
+      return new TextDecoder().decode(Module.HEAPU8.subarray(text, text + length));
+    } finally {
+      Module._free(pointer);
+    }
+  }
+
+  function gameStarted() {
+    if (Module.hangmanStorage) return Promise.resolve();
+    return new Promise((started) => {
+      document.addEventListener('hangman-started', started, { once: true });
+    });
+  }
+
+  // Making a link --------------------------------------------------------------------------
+
+  // The QR code of the text on the canvas, as large as the panel leaves room for, at a whole
+  // number of screen pixels a module; false when the text is longer than a QR code holds.
+  function drawQr(text) {
+    let qr;
+    try {
+      qr = qrcode(0, qrLevel);
+      qr.addData(text, 'Byte');
+      qr.make();
+    } catch (error) {
+      return false;
+    }
+    const modules = qr.getModuleCount();
+    const side = modules + 2 * qrMargin;
+    const density = window.devicePixelRatio || 1;
+    const room = Math.min(shareQr.parentElement.clientWidth, shareQr.parentElement.clientHeight);
+    const scale = Math.max(1, Math.floor(room * density / side));
+    shareQr.width = shareQr.height = side * scale;
+    shareQr.style.width = shareQr.style.height = side * scale / density + 'px';
+    shareQr.dataset.version = (modules - 17) / 4;
+    shareQr.dataset.modules = modules;
+    const context = shareQr.getContext('2d');
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, shareQr.width, shareQr.height);
+    context.fillStyle = '#000';
+    for (let row = 0; row < modules; ++row) {
+      for (let column = 0; column < modules; ++column) {
+        if (qr.isDark(row, column)) {
+          context.fillRect((column + qrMargin) * scale, (row + qrMargin) * scale, scale, scale);
+        }
+      }
+    }
+    return true;
+  }
+
+  async function shareWords() {
+    const stored = (await words.storage().read(words.miscFile)) || new Uint8Array(0);
+    const held = wordsOfRecords(stored);
+    sharePanel.hidden = false;
+    shareLink.value = '';
+    shareQr.hidden = true;
+    if (held.length === 0) {
+      shareSaid.textContent = `${words.miscFile} holds no words yet: add some with the Misc ` +
+        'game\'s word list editor or from a text file first.';
+      return;
+    }
+    const list = new Uint8Array(held.reduce((sum, word) => sum + word.length + 1, -1));
+    let at = 0;
+    for (const word of held) {
+      if (at > 0) list[at++] = lineEnd;
+      list.set(word, at);
+      at += word.length;
+    }
+    const packed = await compressed(list);
+    const payload = new Uint8Array(packed.length + 1);
+    payload[0] = version;
+    payload.set(packed, 1);
+    const link = location.href.split('#')[0] + fragment + base64url(payload);
+    shareLink.value = link;
+    shareSaid.textContent = `The link of the ${plural(held.length, 'word')} of ` +
+      `${words.miscFile}: open it on another device to add them there.`;
+    shareQr.hidden = false;
+    if (!drawQr(link)) {
+      shareQr.hidden = true;
+      shareSaid.textContent += ` It is too long for a QR code (${link.length} characters): ` +
+        'send the link itself.';
+    }
+  }
+
+  document.getElementById('share-words').addEventListener('click', async (event) => {
+    event.currentTarget.blur();
+    try {
+      await shareWords();
+    } catch (error) {
+      sharePanel.hidden = false;
+      shareSaid.textContent = `No link made: ${error.message || error.name}.`;
+    }
+  });
+
+  window.addEventListener('resize', () => {
+    if (!sharePanel.hidden && !shareQr.hidden) drawQr(shareLink.value);
+  });
+
+  document.getElementById('share-copy').addEventListener('click', async (event) => {
+    event.currentTarget.blur();
+    if (!shareLink.value) return;
+    try {
+      await navigator.clipboard.writeText(shareLink.value);
+    } catch (error) {
+      shareLink.select();
+      document.execCommand('copy');
+    }
+    shareSaid.textContent = 'The link is copied.';
+  });
+
+  document.getElementById('share-close').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    sharePanel.hidden = true;
+  });
+
+  // Opening a link -------------------------------------------------------------------------
+
+  function closeShared() {
+    shared.hidden = true;
+    shared.replaceChildren();
+  }
+
+  function showShared(...children) {
+    shared.replaceChildren(element('h2', 'Words from a link'), ...children);
+    shared.hidden = false;
+  }
+
+  function refuse(reason) {
+    showShared(element('p', `This link of words is refused: ${reason}. Nothing was changed.`,
+                       { className: 'shared-refusal' }),
+               paragraph(button('shared-cancel', 'Close', closeShared)));
+  }
+
+  function section(title, items) {
+    if (items.length === 0) return [];
+    const list = element('ul');
+    list.append(...items.map((item) => element('li', item)));
+    return [element('h3', title), list];
+  }
+
+  // Runs `work` on the stored MISC.dat under its lock, as the editor writes it.
+  async function underLock(work) {
+    const files = words.storage();
+    await files.lock(words.miscFile);
+    try {
+      await work(files);
+    } finally {
+      files.unlock(words.miscFile);
+    }
+  }
+
+  async function replaceWith(text) {
+    await underLock(async (files) => {
+      const fresh = words.judgeLines(text, new Uint8Array(0));
+      await files.write(words.miscFile, fresh.records);
+      words.say([`${words.miscFile} now holds the ${plural(fresh.added, 'word')} of the link.`,
+                 ...fresh.refusals.map(([line, why]) => `Line ${line}: ${why}.`)]);
+    });
+  }
+
+  // Runs an action of the panel: the panel closes once it went through, or says why not.
+  async function act(what, action) {
+    try {
+      await action();
+      closeShared();
+    } catch (error) {
+      shared.append(element('p', `${what}: ${error.message || error.name}.`,
+                            { className: 'shared-refusal' }));
+    }
+  }
+
+  // The words of the link against those MISC.dat holds, and the choices.
+  async function preview(text) {
+    const lines = text.split('\n');
+    const count = lines.filter((line) => /[^ \r]/.test(line)).length;
+    if (count > mostRecords) return refuse(refusals.tooMany);
+
+    const stored = (await words.storage().read(words.miscFile)) || new Uint8Array(0);
+    const list = stored.slice(0, stored.length - stored.length % words.recordLength);
+    const latin = new TextDecoder('latin1');
+    const held = new Set(wordsOfRecords(list).map((word) => latin.decode(word)));
+    const addition = words.judgeLines(text, list);
+    const fresh = words.judgeLines(text, new Uint8Array(0));
+    const toAdd = wordsOfRecords(addition.records).map((word) => latin.decode(word));
+    const already = [];
+    const refused = [];
+    for (const [line, why] of addition.refusals) {
+      const word = lines[line - 1].replace(/\r$/, '').replace(/^ +| +$/g, '');
+      if (held.has(word)) already.push(word);
+      else refused.push(`Line ${line}: ${why}.`);
+    }
+
+    const choices = paragraph();
+    if (addition.added > 0) {
+      choices.append(button('shared-add', `Add the ${plural(addition.added, 'word')}`,
+                            () => act('No words added', () => words.loadWords(text))));
+    }
+    if (fresh.added > 0) {
+      choices.append(button('shared-replace', `Replace ${words.miscFile} with this list`,
+                            () => confirmReplace(text, list)));
+    }
+    choices.append(button('shared-cancel', 'Not now', closeShared));
+    showShared(
+      element('p', `The link holds ${plural(count, 'word')}: ${addition.added} to add to ` +
+                   `${words.miscFile}, ${already.length} it holds already, ` +
+                   `${refused.length} refused.`),
+      ...section('To add', toAdd),
+      ...section('Refused', refused),
+      ...section(`Already in ${words.miscFile}`, already),
+      choices);
+  }
+
+  // Replace asks first, and offers to keep a copy of the words it throws away.
+  function confirmReplace(text, list) {
+    const count = list.length / words.recordLength;
+    if (count === 0) return act(`${words.miscFile} not replaced`, () => replaceWith(text));
+    shared.querySelector('#shared-replace').disabled = true;
+    shared.append(paragraph(
+      `${words.miscFile} holds ${plural(count, 'word')} now, and replacing throws them away. ` +
+        'Save them first to keep a copy. ',
+      button('shared-save-old', `Save ${words.miscFile}`, words.saveMisc),
+      button('shared-replace-confirm', `Throw them away and replace ${words.miscFile}`,
+             () => act(`${words.miscFile} not replaced`, () => replaceWith(text)))));
+  }
+
+  async function openLink() {
+    if (!location.hash.startsWith(fragment)) return;
+    const text = location.hash.slice(fragment.length);
+    // Read once: a reload does not ask again.
+    history.replaceState(history.state, '', location.href.split('#')[0]);
+    showShared(element('p', 'Reading the link...'));
+    try {
+      const opened = await unpacked(text);
+      if (opened.refusal) return refuse(opened.refusal);
+      await gameStarted();
+      await preview(textOfCp437(opened.bytes));
+    } catch (error) {
+      showShared(element('p', `The link's words cannot be shown: ${error.message || error.name}.`,
+                         { className: 'shared-refusal' }),
+                 paragraph(button('shared-cancel', 'Close', closeShared)));
+    }
+  }
+
+  window.addEventListener('hashchange', openLink);
+  openLink();
+})();
