@@ -1,5 +1,6 @@
-// The word tool, run as built: the lines it adds and the lines it refuses, its listing, and
-// a word file it may not or cannot write, or that another program holds locked.
+// The word tool, run as built: the lines it adds and the lines it refuses, its listing, its
+// links and their QR codes, and a word file it may not or cannot write, or that another
+// program holds locked.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -119,13 +120,26 @@ TEST_F(WordToolTest, HelpAndWrongUse) {
     EXPECT_NE(help.out.find("hangman-words add [--lower] FILE TEXTFILE"), std::string::npos);
     EXPECT_NE(help.out.find("15"), std::string::npos);
     const std::vector<std::pair<std::vector<std::string>, std::string>> wrongUses = {
-        {{}, "no command: list or add"},
+        {{}, "no command: list, add or link"},
         {{"remove", "MISC.dat"}, "unknown command remove"},
         {{"list"}, "list takes one FILE"},
         {{"list", "MISC.dat", "t.txt"}, "list takes one FILE"},
-        {{"add", "MISC.dat"}, "add takes FILE and TEXTFILE"},
+        {{"add", "MISC.dat"}, "add takes FILE and TEXTFILE or LINK"},
         {{"add", "--upper", "MISC.dat", "t.txt"}, "unknown option --upper"},
         {{"add", "--lowr", "t.txt"}, "unknown option --lowr"},
+        {{"link", "MISC.dat"},
+         "link needs --base URL, the address at which the class opens the game's page, such as "
+         "--base https://school.example/hangman/"},
+        {{"link", "--base", "school.example/hangman", "MISC.dat"},
+         "--base takes the page's whole address, starting with https://, http:// or file://, "
+         "such as --base https://school.example/hangman/"},
+        {{"link", "--base", "https://school.example/a b", "MISC.dat"},
+         "--base takes the page's whole address, starting with https://, http:// or file://, "
+         "such as --base https://school.example/hangman/"},
+        {{"link", "--base", "https://school.example/"}, "link takes one FILE"},
+        {{"link", "MISC.dat", "--png"}, "--png takes a value"},
+        {{"link", "--base", "https://school.example/", "--svg", "MISC.dat"},
+         "unknown option --svg"},
     };
     writeFile("t.txt", "cat\n");
     for (const auto& [args, fault] : wrongUses) {
@@ -136,6 +150,65 @@ TEST_F(WordToolTest, HelpAndWrongUse) {
     }
     EXPECT_FALSE(std::filesystem::exists("MISC.dat"));
     EXPECT_FALSE(std::filesystem::exists("--lowr"));
+}
+
+// What zbarimg (Debian's zbar-tools) reads in the QR code of a picture.
+std::string readQrCode(const std::string& picture) {
+    std::FILE* reader =
+        ::popen(("zbarimg --nodbus --quiet --raw " + picture + " 2>&1").c_str(), "r");
+    if (reader == nullptr) return "";
+    std::string text;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, reader)) {
+        text.append(buffer, got);
+    }
+    ::pclose(reader);
+    return text;
+}
+
+TEST_F(WordToolTest, MakesTheLinkOfAWordFileAndAddsTheWordsOfALink) {
+    const std::string words = record("ice cream") + record("o'clock") + record("kite");
+    writeFile("MISC.dat", words + "par");
+    const support::ToolRun made = runWordTool(
+        {"link", "--base", "https://school.example/hangman/", "--png", "qr.png", "MISC.dat"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    const std::string prefix = "https://school.example/hangman/#words=";
+    ASSERT_EQ(made.out.compare(0, prefix.size(), prefix), 0) << made.out;
+    ASSERT_EQ(made.out.back(), '\n');
+    const std::string link = made.out.substr(0, made.out.size() - 1);
+    EXPECT_EQ(readQrCode("qr.png"), link + "\n") << "the QR code reads back as the link";
+
+    writeFile("other.dat", record("kite"));
+    const support::ToolRun added = runWordTool({"add", "other.dat", link});
+    EXPECT_EQ(added.status, 1);
+    EXPECT_EQ(added.out, "2 words added to other.dat, 1 line refused.\n");
+    EXPECT_EQ(added.err, "link:3: \"kite\" is in the word file already\n");
+    EXPECT_EQ(readFile("other.dat"), record("kite") + record("ice cream") + record("o'clock"));
+
+    const support::ToolRun damaged = runWordTool({"add", "other.dat", link.substr(0, 60)});
+    EXPECT_EQ(damaged.status, 2);
+    EXPECT_EQ(damaged.err,
+              "hangman-words: the link was refused: it is cut short\n"
+              "hangman-words: no word was added to other.dat\n");
+    EXPECT_EQ(readFile("other.dat"), record("kite") + record("ice cream") + record("o'clock"));
+
+    // The terminal's QR code: the link, then the code's lines of half blocks, margin included.
+    const support::ToolRun drawn =
+        runWordTool({"link", "--base", "https://school.example/hangman/", "--qr", "MISC.dat"});
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.out.compare(0, link.size() + 1, link + "\n"), 0);
+    EXPECT_NE(drawn.out.find("\u2588\u2588\u2588\u2588\u2580"), std::string::npos) << drawn.out;
+
+    writeFile("empty.dat", "");
+    const support::ToolRun empty =
+        runWordTool({"link", "--base", "https://school.example/hangman/", "empty.dat"});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.err, "hangman-words: empty.dat holds no words\n");
+    const support::ToolRun unwritable = runWordTool(
+        {"link", "--base", "https://school.example/", "--png", "missing/qr.png", "MISC.dat"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.err,
+              "hangman-words: missing/qr.png: cannot write: No such file or directory\n");
 }
 
 // Nothing of the word file changes when the tool cannot write it all, and it says why.

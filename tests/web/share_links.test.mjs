@@ -1,0 +1,250 @@
+// Word lists as links: made with #share-words in one browser and opened in another, where
+// #shared-words adds them, replaces the list with them, or leaves MISC.dat as it was; the
+// word tool's links and the page's are one format; a damaged link is refused with its reason
+// and nothing stored changes; the QR code shown reads back as the link.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import zlib from 'node:zlib';
+import { canvasFrame, headlessFrame, launch, openGame, record, serve, storedMisc,
+  temporaryDirectory, typeKeys } from './harness.mjs';
+
+const tool = process.env.HANGMAN_WORDS_TOOL;
+
+const spellingWords = [
+  'apple', 'banana', 'ice cream', "o'clock", 'school', 'pencil', 'teacher', 'window',
+  'garden', 'kitten', 'rabbit', 'yellow', 'purple', 'orange', 'summer', 'winter', 'friend',
+  'because', 'little', 'people', 'birthday', 'football', 'rainbow', 'snowman', 'dinosaur',
+  'elephant', 'giraffe', 'sandwich', 'umbrella', 'bicycle', 'library', 'holiday', 'monday',
+  'saturday', 'thursday', 'tomorrow', 'yesterday', 'chocolate', 'seaside', 'tooth brush',
+];
+const records = (words) => Buffer.concat(words.map(record));
+
+// The link of the words in the words' own format, made here with Node's zlib.
+function linkOf(base, words, { version = 1, list = words.join('\n') } = {}) {
+  const payload = Buffer.concat([Buffer.from([version]), zlib.deflateSync(Buffer.from(list, 'latin1'))]);
+  return `${base}#words=${payload.toString('base64url')}`;
+}
+
+function decodedQr(file) {
+  return execFileSync('zbarimg', ['--nodbus', '--quiet', '--raw', file], { encoding: 'utf8' }).trim();
+}
+
+async function putWords(page, words) {
+  await page.setInputFiles('#load-words', {
+    name: 'words.txt', mimeType: 'text/plain', buffer: Buffer.from(words.join('\n')),
+  });
+  await page.waitForFunction(() => document.querySelectorAll('#word-report li').length > 0);
+}
+
+// Makes the link of the browser's words, with its QR code; returns the link.
+async function shareLink(page) {
+  await page.click('#share-words');
+  await page.waitForFunction(() => document.getElementById('share-link').value);
+  return page.inputValue('#share-link');
+}
+
+async function panelText(page) {
+  return page.$eval('#shared-words', (panel) => panel.innerText);
+}
+
+// Opens the link in the page (as a new page, or by its fragment alone on an open one) and
+// waits for its panel's choices.
+async function openLink(page, link) {
+  await page.goto(link);
+  await page.waitForSelector('#shared-cancel');
+}
+
+test('a list made into a link in one browser is added in another, and a Misc game plays it', { timeout: 280000 }, async () => {
+  const server = await serve();
+  const teacher = await launch(temporaryDirectory('teacher'));
+  const pupil = await launch(temporaryDirectory('pupil'));
+  try {
+    let page = await openGame(teacher, server.url);
+    await putWords(page, spellingWords);
+    const link = await shareLink(page);
+    assert.match(link, new RegExp(`^${server.url}#words=[A-Za-z0-9_-]+$`));
+    const shot = path.join(temporaryDirectory('qr'), 'qr.png');
+    await page.locator('#share-qr').screenshot({ path: shot });
+    assert.equal(decodedQr(shot), link, 'the QR code shown reads back as the link');
+    const { version, modules } = await page.$eval('#share-qr', (qr) => qr.dataset);
+    console.log(`40 words: a link of ${link.length} characters, QR version ${version}, ` +
+      `${modules} modules a side`);
+
+    const requests = [];
+    page = pupil.pages()[0];
+    page.on('request', (request) => requests.push(request.url()));
+    await openGame(pupil, link);
+    await page.waitForSelector('#shared-add');
+    assert.equal(page.url(), server.url, 'the fragment is cleared from the address');
+    const shown = await panelText(page);
+    assert.match(shown, /The link holds 40 words: 40 to add to MISC.dat, 0 it holds already, 0 refused/);
+    for (const word of spellingWords) assert.ok(shown.includes(word), word);
+    assert.deepEqual(await storedMisc(page), Buffer.alloc(0), 'nothing stored before the choice');
+    await page.click('#shared-add');
+    await page.waitForSelector('#shared-words', { state: 'hidden' });
+    assert.equal(await page.textContent('#word-report'), '40 words added to MISC.dat.');
+    assert.deepEqual(await storedMisc(page), records(spellingWords));
+    assert.ok(requests.every((url) => url.startsWith(server.url) && !url.includes('words=')),
+      `only the site's own files are fetched: ${requests}`);
+
+    // The Misc game's first picture, as the headless console draws it with each word alone.
+    const keys = 'Ann\rxye';
+    const frames = spellingWords.map((word) => {
+      const directory = temporaryDirectory('desktop');
+      fs.writeFileSync(path.join(directory, 'MISC.dat'), record(word));
+      return headlessFrame(keys, directory);
+    });
+    await typeKeys(page, keys);
+    const end = Date.now() + 30000;
+    let played = -1;
+    while (played < 0 && Date.now() < end) {
+      const shownFrame = await canvasFrame(page);
+      played = frames.findIndex((frame) => frame.equals(shownFrame));
+      if (played < 0) await page.waitForTimeout(100);
+    }
+    assert.ok(played >= 0, 'the Misc game plays a word of the link');
+  } finally {
+    await teacher.close();
+    await pupil.close();
+    await server.close();
+  }
+});
+
+test('Replace, after its confirmation, leaves only the list; Not now leaves MISC.dat as it was', { timeout: 240000 }, async () => {
+  const server = await serve();
+  const context = await launch(temporaryDirectory('profile'));
+  try {
+    const page = await openGame(context, server.url);
+    await putWords(page, ['old', 'kite', 'words']);
+    // An incomplete last record, as a write cut short leaves it, must survive Not now too.
+    await page.evaluate(async () => {
+      const stored = await Module.hangmanStorage.read('MISC.dat');
+      await Module.hangmanStorage.write('MISC.dat', new Uint8Array([...stored, 112, 97, 114]));
+    });
+    const before = await storedMisc(page);
+    const link = linkOf(server.url, ['kite', 'Capital', 'new words']);
+
+    await openLink(page, link);
+    assert.match(await panelText(page), /Line 2: "Capital" has capital letters, which never match a guess\./);
+    assert.match(await panelText(page), /Already in MISC.dat\s+kite/);
+    await page.click('#shared-cancel');
+    assert.equal(await page.isVisible('#shared-words'), false);
+    assert.deepEqual(await storedMisc(page), before, 'Not now changes no byte');
+    await page.reload();
+    await page.waitForFunction(() => Module.hangmanStorage);
+    assert.equal(await page.isVisible('#shared-words'), false, 'a reload does not ask again');
+
+    await openLink(page, link);
+    await page.click('#shared-replace');
+    await page.waitForSelector('#shared-replace-confirm');
+    assert.match(await panelText(page), /MISC.dat holds 3 words now, and replacing throws them away/);
+    assert.deepEqual(await storedMisc(page), before, 'nothing replaced before the confirmation');
+    const [download] = await Promise.all([page.waitForEvent('download'),
+      page.click('#shared-save-old')]);
+    assert.deepEqual(fs.readFileSync(await download.path()), before, 'the old list saved');
+    await page.click('#shared-replace-confirm');
+    await page.waitForSelector('#shared-words', { state: 'hidden' });
+    assert.deepEqual(await storedMisc(page), records(['kite', 'new words']));
+    assert.deepEqual(await page.$$eval('#word-report li', (items) => items.map((item) => item.textContent)), [
+      'MISC.dat now holds the 2 words of the link.',
+      'Line 2: "Capital" has capital letters, which never match a guess.',
+    ]);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+test('the word tool opens the page\'s links, and the page the word tool\'s: one format', { timeout: 240000 }, async () => {
+  const server = await serve();
+  const context = await launch(temporaryDirectory('profile'));
+  const desktop = temporaryDirectory('desktop');
+  try {
+    const page = await openGame(context, server.url);
+    await putWords(page, spellingWords.slice(0, 20));
+    const pageLink = await shareLink(page);
+    await page.click('#share-close');
+    const added = execFileSync(tool, ['add', 'MISC.dat', pageLink], { cwd: desktop, encoding: 'utf8' });
+    assert.equal(added, '20 words added to MISC.dat.\n');
+    assert.deepEqual(fs.readFileSync(path.join(desktop, 'MISC.dat')), records(spellingWords.slice(0, 20)));
+
+    fs.writeFileSync(path.join(desktop, 'MISC.dat'), records(spellingWords));
+    const toolLink = execFileSync(tool, ['link', '--base', server.url, path.join(desktop, 'MISC.dat')],
+      { encoding: 'utf8' }).trim();
+    await openLink(page, toolLink);
+    assert.match(await panelText(page), /The link holds 40 words: 20 to add to MISC.dat, 20 it holds already, 0 refused/);
+    await page.click('#shared-add');
+    await page.waitForSelector('#shared-words', { state: 'hidden' });
+    assert.deepEqual(await storedMisc(page), records(spellingWords));
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+test('a damaged link is refused with its reason, by the page and the word tool, and nothing changes', { timeout: 240000 }, async () => {
+  const server = await serve();
+  const context = await launch(temporaryDirectory('profile'));
+  const desktop = temporaryDirectory('desktop');
+  const good = linkOf(server.url, spellingWords);
+  const fragment = good.split('#words=')[1];
+  const payload = Buffer.from(fragment, 'base64url');
+  const withPayload = (change) => {
+    const changed = Buffer.from(payload);
+    change(changed);
+    return `${server.url}#words=${changed.toString('base64url')}`;
+  };
+  const withBytes = (bytes) => `${server.url}#words=${Buffer.concat([payload, bytes]).toString('base64url')}`;
+  const cases = [
+    ['cut short', good.slice(0, -12), 'it is cut short'],
+    ['cut to one character of a group', good.slice(0, good.length - (fragment.length % 4) - 3),
+     'it is cut short'],
+    ['no words at all', `${server.url}#words=`, 'it is cut short'],
+    ['a character outside base64url', good.replace(/.(.{20})$/, '+$1'),
+     'it holds characters that no link of words holds'],
+    ['padded base64', `${good}==`, 'it holds characters that no link of words holds'],
+    ['flipped deflate bytes', withPayload((bytes) => { bytes[20] ^= 0xFF; bytes[21] ^= 0xFF; }),
+     'its words are damaged'],
+    ['a flipped checksum', withPayload((bytes) => { bytes[bytes.length - 1] ^= 1; }),
+     'its words are damaged'],
+    ['bytes after the stream', withBytes(Buffer.from([0, 0, 0])), 'its words are damaged'],
+    ['an unknown version', linkOf(server.url, spellingWords, { version: 2 }),
+     'it is of version 2, and this game reads version 1'],
+    ['more words than fit', linkOf(server.url, [], { list: 'w\n'.repeat(32768) }),
+     'it holds more words than MISC.dat can: 32767 at most'],
+    ['more than a full list unpacks to', linkOf(server.url, [], { list: 'w'.repeat(600000) }),
+     'it holds more words than MISC.dat can: 32767 at most'],
+  ];
+  try {
+    const page = await openGame(context, server.url);
+    await putWords(page, ['old', 'words']);
+    const before = await storedMisc(page);
+    fs.writeFileSync(path.join(desktop, 'MISC.dat'), before);
+    for (const [what, link, reason] of cases) {
+      await openLink(page, link);
+      assert.equal(await page.textContent('#shared-words .shared-refusal'),
+        `This link of words is refused: ${reason}. Nothing was changed.`, what);
+      assert.equal(await page.$$eval('#shared-add, #shared-replace', (found) => found.length), 0, what);
+      await page.click('#shared-cancel');
+      assert.deepEqual(await storedMisc(page), before, what);
+
+      let refused;
+      try {
+        execFileSync(tool, ['add', path.join(desktop, 'MISC.dat'), link], { stdio: 'pipe' });
+      } catch (error) {
+        refused = error;
+      }
+      assert.equal(refused && refused.status, 2, what);
+      assert.equal(refused.stderr.toString(), `hangman-words: the link was refused: ${reason}\n` +
+        `hangman-words: no word was added to ${path.join(desktop, 'MISC.dat')}\n`, what);
+      assert.deepEqual(fs.readFileSync(path.join(desktop, 'MISC.dat')), before, what);
+    }
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
