@@ -18,7 +18,7 @@ source "$(dirname "$0")/setup.sh"
 seconds=300
 [ "${1:-}" = "--smoke" ] && seconds=20
 [[ "${1:-}" =~ ^[0-9]+$ ]] && seconds=$1
-targets=(${FUZZ_TARGETS:-music line_item word_files program})
+targets=(${FUZZ_TARGETS:-music line_item word_files program word_link})
 jobs=${FUZZ_JOBS:-1}
 
 install_missing "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
@@ -27,11 +27,11 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # The whole program's runs grow slower with the length of their key stream.
-declare -A max_len=([music]=1024 [line_item]=1024 [word_files]=1024 [program]=320)
+declare -A max_len=([music]=1024 [line_item]=1024 [word_files]=1024 [program]=320 [word_link]=1024)
 # The program keeps buffers from run to run (the player's name, the key queues), so that
 # most of its runs with new coverage would be run again for a leak check that costs more
 # than the run: its leaks are left to the other targets and the unit tests under ASan.
-declare -A detect_leaks=([music]=1 [line_item]=1 [word_files]=1 [program]=0)
+declare -A detect_leaks=([music]=1 [line_item]=1 [word_files]=1 [program]=0 [word_link]=1)
 findings=$PWD/build-fuzz/findings
 mkdir -p "$findings"
 # Allocation stacks of one frame: a report still names where it happened, and each

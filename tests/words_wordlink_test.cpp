@@ -87,6 +87,9 @@ TEST(WordLink, OpensToItsLinesInUtf8) {
     EXPECT_EQ(stored.refusal, "");
     EXPECT_EQ(stored.lines, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(wordlink::open(wordlink::linkOf(kBase, {})).lines, std::vector<std::string>{});
+    // A blank record's word is an empty line, which keeps its place.
+    EXPECT_EQ(wordlink::open(wordlink::linkOf(kBase, {"", "a"})).lines,
+              (std::vector<std::string>{"", "a"}));
 }
 
 TEST(WordLink, RefusesADamagedLinkWithItsReason) {

@@ -211,11 +211,11 @@
     }
     const list = new Uint8Array(held.reduce((sum, word) => sum + word.length + 1, -1));
     let at = 0;
-    for (const word of held) {
-      if (at > 0) list[at++] = lineEnd;
+    held.forEach((word, index) => {
+      if (index > 0) list[at++] = lineEnd;
       list.set(word, at);
       at += word.length;
-    }
+    });
     const packed = await compressed(list);
     const payload = new Uint8Array(packed.length + 1);
     payload[0] = version;

@@ -96,7 +96,7 @@ std::optional<std::string> fromBase64url(const std::string& text) {
 
 std::string linkOf(const std::string& base, const std::vector<std::string>& words) {
     std::string list;
-    for (const std::string& word : words) list += (list.empty() ? "" : "\n") + word;
+    for (std::size_t i = 0; i < words.size(); ++i) list += (i == 0 ? "" : "\n") + words[i];
     return base.substr(0, base.find('#')) + kFragment +
            base64url(std::string(1, static_cast<char>(kVersion)) + compressed(list));
 }
