@@ -20,6 +20,8 @@ var Module = {};
     screen.style.height = screen.height * factor / density + 'px';
   }
   window.addEventListener('resize', fit);
+  // The stage also shrinks and grows with the panels above and below it.
+  new ResizeObserver(fit).observe(stage);
   document.addEventListener('fullscreenchange', fit);
   fit();
 
