@@ -8,14 +8,14 @@
 'use strict';
 
 (function () {
-  const words = window.hangmanWords;
+  const controls = window.hangmanWords;
   const fragment = '#words=';
   const version = 1;
   const lineEnd = 10;
   // A word file's record numbers are 16-bit signed values; a full list of words of 15
   // characters with their line ends is the most a link may unpack to.
   const mostRecords = 32767;
-  const mostListBytes = mostRecords * (words.recordLength + 1);
+  const mostListBytes = mostRecords * (controls.recordLength + 1);
   // QR codes: error correction level M, so that a code seen on a screen across a room may
   // lose some modules to glare and still be read, and the light margin of four modules
   // that a reader needs.
@@ -34,7 +34,7 @@
     characters: 'it holds characters that no link of words holds',
     cutShort: 'it is cut short',
     damaged: 'its words are damaged',
-    tooMany: `it holds more words than ${words.miscFile} can: ${mostRecords} at most`,
+    tooMany: `it holds more words than ${controls.miscFile} can: ${mostRecords} at most`,
     version: (found) => `it is of version ${found}, and this game reads version ${version}`,
   };
 
@@ -68,8 +68,8 @@
   // The words of whole records, code-page-437 bytes each, without their trailing blanks.
   function wordsOfRecords(bytes) {
     const found = [];
-    for (let at = 0; at + words.recordLength <= bytes.length; at += words.recordLength) {
-      let end = at + words.recordLength;
+    for (let at = 0; at + controls.recordLength <= bytes.length; at += controls.recordLength) {
+      let end = at + controls.recordLength;
       while (end > at && bytes[end - 1] === 32) --end;
       found.push(bytes.subarray(at, end));
     }
@@ -120,8 +120,9 @@
       await reading;
     } catch (error) {
       reading.catch(() => {});
-      return { refusal: closing ? refusals.cutShort : refusals.damaged };
+      if (!tooLong) return { refusal: closing ? refusals.cutShort : refusals.damaged };
     }
+    // Cancelled reading fails the writing too.
     if (tooLong) return { refusal: refusals.tooMany };
     const bytes = new Uint8Array(length);
     let at = 0;
@@ -173,6 +174,8 @@
       qr.addData(text, 'Byte');
       qr.make();
     } catch (error) {
+      // The encoder throws its own faults, "code length overflow" among them, as strings.
+      if (typeof error !== 'string') throw error;
       return false;
     }
     const modules = qr.getModuleCount();
@@ -199,13 +202,13 @@
   }
 
   async function shareWords() {
-    const stored = (await words.storage().read(words.miscFile)) || new Uint8Array(0);
+    const stored = (await controls.storage().read(controls.miscFile)) || new Uint8Array(0);
     const held = wordsOfRecords(stored);
     sharePanel.hidden = false;
     shareLink.value = '';
     shareQr.hidden = true;
     if (held.length === 0) {
-      shareSaid.textContent = `${words.miscFile} holds no words yet: add some with the Misc ` +
+      shareSaid.textContent = `${controls.miscFile} holds no words yet: add some with the Misc ` +
         'game\'s word list editor or from a text file first.';
       return;
     }
@@ -223,7 +226,7 @@
     const link = location.href.split('#')[0] + fragment + base64url(payload);
     shareLink.value = link;
     shareSaid.textContent = `The link of the ${plural(held.length, 'word')} of ` +
-      `${words.miscFile}: open it on another device to add them there.`;
+      `${controls.miscFile}: open it on another device to add them there.`;
     shareQr.hidden = false;
     if (!drawQr(link)) {
       shareQr.hidden = true;
@@ -275,10 +278,13 @@
     shared.hidden = false;
   }
 
-  function refuse(reason) {
-    showShared(element('p', `This link of words is refused: ${reason}. Nothing was changed.`,
-                       { className: 'shared-refusal' }),
+  function refuse(sentence) {
+    showShared(element('p', sentence, { className: 'shared-refusal' }),
                paragraph(button('shared-cancel', 'Close', closeShared)));
+  }
+
+  function refuseLink(reason) {
+    refuse(`This link of words is refused: ${reason}. Nothing was changed.`);
   }
 
   function section(title, items) {
@@ -290,21 +296,22 @@
 
   // Runs `work` on the stored MISC.dat under its lock, as the editor writes it.
   async function underLock(work) {
-    const files = words.storage();
-    await files.lock(words.miscFile);
+    const files = controls.storage();
+    await files.lock(controls.miscFile);
     try {
       await work(files);
     } finally {
-      files.unlock(words.miscFile);
+      files.unlock(controls.miscFile);
     }
   }
 
   async function replaceWith(text) {
     await underLock(async (files) => {
-      const fresh = words.judgeLines(text, new Uint8Array(0));
-      await files.write(words.miscFile, fresh.records);
-      words.say([`${words.miscFile} now holds the ${plural(fresh.added, 'word')} of the link.`,
-                 ...fresh.refusals.map(([line, why]) => `Line ${line}: ${why}.`)]);
+      const fresh = controls.judgeLines(text, new Uint8Array(0));
+      await files.write(controls.miscFile, fresh.records);
+      controls.say([
+        `${controls.miscFile} now holds the ${plural(fresh.added, 'word')} of the link.`,
+        ...fresh.refusals.map(([line, why]) => `Line ${line}: ${why}.`)]);
     });
   }
 
@@ -323,14 +330,14 @@
   async function preview(text) {
     const lines = text.split('\n');
     const count = lines.filter((line) => /[^ \r]/.test(line)).length;
-    if (count > mostRecords) return refuse(refusals.tooMany);
+    if (count > mostRecords) return refuseLink(refusals.tooMany);
 
-    const stored = (await words.storage().read(words.miscFile)) || new Uint8Array(0);
-    const list = stored.slice(0, stored.length - stored.length % words.recordLength);
+    const stored = (await controls.storage().read(controls.miscFile)) || new Uint8Array(0);
+    const list = stored.slice(0, stored.length - stored.length % controls.recordLength);
     const latin = new TextDecoder('latin1');
     const held = new Set(wordsOfRecords(list).map((word) => latin.decode(word)));
-    const addition = words.judgeLines(text, list);
-    const fresh = words.judgeLines(text, new Uint8Array(0));
+    const addition = controls.judgeLines(text, list);
+    const fresh = controls.judgeLines(text, new Uint8Array(0));
     const toAdd = wordsOfRecords(addition.records).map((word) => latin.decode(word));
     const already = [];
     const refused = [];
@@ -343,34 +350,34 @@
     const choices = paragraph();
     if (addition.added > 0) {
       choices.append(button('shared-add', `Add the ${plural(addition.added, 'word')}`,
-                            () => act('No words added', () => words.loadWords(text))));
+                            () => act('No words added', () => controls.loadWords(text))));
     }
     if (fresh.added > 0) {
-      choices.append(button('shared-replace', `Replace ${words.miscFile} with this list`,
+      choices.append(button('shared-replace', `Replace ${controls.miscFile} with this list`,
                             () => confirmReplace(text, list)));
     }
     choices.append(button('shared-cancel', 'Not now', closeShared));
     showShared(
       element('p', `The link holds ${plural(count, 'word')}: ${addition.added} to add to ` +
-                   `${words.miscFile}, ${already.length} it holds already, ` +
+                   `${controls.miscFile}, ${already.length} it holds already, ` +
                    `${refused.length} refused.`),
       ...section('To add', toAdd),
       ...section('Refused', refused),
-      ...section(`Already in ${words.miscFile}`, already),
+      ...section(`Already in ${controls.miscFile}`, already),
       choices);
   }
 
   // Replace asks first, and offers to keep a copy of the words it throws away.
   function confirmReplace(text, list) {
-    const count = list.length / words.recordLength;
-    if (count === 0) return act(`${words.miscFile} not replaced`, () => replaceWith(text));
+    const count = list.length / controls.recordLength;
+    if (count === 0) return act(`${controls.miscFile} not replaced`, () => replaceWith(text));
     shared.querySelector('#shared-replace').disabled = true;
     shared.append(paragraph(
-      `${words.miscFile} holds ${plural(count, 'word')} now, and replacing throws them away. ` +
+      `${controls.miscFile} holds ${plural(count, 'word')} now, and replacing throws them away. ` +
         'Save them first to keep a copy. ',
-      button('shared-save-old', `Save ${words.miscFile}`, words.saveMisc),
-      button('shared-replace-confirm', `Throw them away and replace ${words.miscFile}`,
-             () => act(`${words.miscFile} not replaced`, () => replaceWith(text)))));
+      button('shared-save-old', `Save ${controls.miscFile}`, controls.saveMisc),
+      button('shared-replace-confirm', `Throw them away and replace ${controls.miscFile}`,
+             () => act(`${controls.miscFile} not replaced`, () => replaceWith(text)))));
   }
 
   async function openLink() {
@@ -381,13 +388,11 @@
     showShared(element('p', 'Reading the link...'));
     try {
       const opened = await unpacked(text);
-      if (opened.refusal) return refuse(opened.refusal);
+      if (opened.refusal) return refuseLink(opened.refusal);
       await gameStarted();
       await preview(textOfCp437(opened.bytes));
     } catch (error) {
-      showShared(element('p', `The link's words cannot be shown: ${error.message || error.name}.`,
-                         { className: 'shared-refusal' }),
-                 paragraph(button('shared-cancel', 'Close', closeShared)));
+      refuse(`The link's words cannot be shown: ${error.message || error.name}.`);
     }
   }
 
