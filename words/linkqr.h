@@ -11,15 +11,16 @@
 
 namespace linkqr {
 
-// Error correction level M: a code seen on a screen across a room may lose some of its
-// modules to glare and still be read.
+// A QR code's modules.
 struct Code {
     int version = 0;         // 1 to 40
     int size = 0;            // modules a side: 17 + 4 * version
     std::vector<bool> dark;  // size * size, row after row
     bool isDark(int row, int column) const { return dark[row * size + column]; }
 };
-// Nothing when the text is longer than a QR code holds.
+// The code of the text at error correction level M, so that a code seen on a screen across
+// a room may lose some of its modules to glare and still be read; nothing when the text is
+// longer than such a code holds.
 std::optional<Code> encode(const std::string& text);
 
 // The lines of text that draw the code with its margin, two rows of modules a line: the
