@@ -287,9 +287,10 @@
     refuse(`This link of words is refused: ${reason}. Nothing was changed.`);
   }
 
-  function section(title, items) {
+  // A titled list: of words side by side, or of refusals one a line.
+  function section(title, items, className) {
     if (items.length === 0) return [];
-    const list = element('ul');
+    const list = element('ul', undefined, { className });
     list.append(...items.map((item) => element('li', item)));
     return [element('h3', title), list];
   }
@@ -309,9 +310,11 @@
     await underLock(async (files) => {
       const fresh = controls.judgeLines(text, new Uint8Array(0));
       await files.write(controls.miscFile, fresh.records);
+      const unlisted = fresh.refused - fresh.refusals.length;
       controls.say([
         `${controls.miscFile} now holds the ${plural(fresh.added, 'word')} of the link.`,
-        ...fresh.refusals.map(([line, why]) => `Line ${line}: ${why}.`)]);
+        ...fresh.refusals.map(([line, why]) => `Line ${line}: ${why}.`),
+        ...(unlisted > 0 ? [`${plural(unlisted, 'more line')} refused.`] : [])]);
     });
   }
 
@@ -339,12 +342,16 @@
     const addition = controls.judgeLines(text, list);
     const fresh = controls.judgeLines(text, new Uint8Array(0));
     const toAdd = wordsOfRecords(addition.records).map((word) => latin.decode(word));
-    const already = [];
-    const refused = [];
-    for (const [line, why] of addition.refusals) {
-      const word = lines[line - 1].replace(/\r$/, '').replace(/^ +| +$/g, '');
-      if (held.has(word)) already.push(word);
-      else refused.push(`Line ${line}: ${why}.`);
+    // A line whose word MISC.dat holds is refused, for that if for nothing else.
+    const wordOf = (line) => line.replace(/\r$/, '').replace(/^ +| +$/g, '');
+    const heldLines = lines.filter((line) => held.has(wordOf(line)));
+    const already = [...new Set(heldLines.map(wordOf))];
+    const refusedCount = addition.refused - heldLines.length;
+    const refused = addition.refusals.filter(([line]) => !held.has(wordOf(lines[line - 1])))
+      .map(([line, why]) => `Line ${line}: ${why}.`);
+    // The game's code lists the first refusals only.
+    if (refusedCount > refused.length) {
+      refused.push(`${plural(refusedCount - refused.length, 'more line')} refused.`);
     }
 
     const choices = paragraph();
@@ -360,10 +367,10 @@
     showShared(
       element('p', `The link holds ${plural(count, 'word')}: ${addition.added} to add to ` +
                    `${controls.miscFile}, ${already.length} it holds already, ` +
-                   `${refused.length} refused.`),
-      ...section('To add', toAdd),
-      ...section('Refused', refused),
-      ...section(`Already in ${controls.miscFile}`, already),
+                   `${refusedCount} refused.`),
+      ...section('To add', toAdd, 'shared-list'),
+      ...section('Refused', refused, 'shared-refusals'),
+      ...section(`Already in ${controls.miscFile}`, already, 'shared-list'),
       choices);
   }
 

@@ -128,6 +128,13 @@ test('Replace, after its confirmation, leaves only the list; Not now leaves MISC
     const before = await storedMisc(page);
     const link = linkOf(server.url, ['kite', 'Capital', 'new words']);
 
+    // The panel lists the refused lines among the first 200 and counts the rest.
+    const capitals = Array.from({ length: 250 }, (_, index) => `Word${index}`);
+    await openLink(page, linkOf(server.url, ['kite', ...capitals, 'kite']));
+    assert.match(await panelText(page), /The link holds 252 words: 0 to add to MISC.dat, 1 it holds already, 250 refused\./);
+    assert.match(await panelText(page), /Line 200: "Word198" has capital letters, which never match a guess\.\s+51 more lines refused\./);
+    await page.click('#shared-cancel');
+
     await openLink(page, link);
     assert.match(await panelText(page), /Line 2: "Capital" has capital letters, which never match a guess\./);
     assert.match(await panelText(page), /Already in MISC.dat\s+kite/);
