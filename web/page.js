@@ -177,7 +177,8 @@ var Module = {};
   });
 
   // What the links of word lists (share.js) take in turn.
-  window.hangmanWords = { miscFile, recordLength, say, storage, judgeLines, loadWords, saveMisc };
+  window.hangmanWords = { miscFile, recordLength, plural, say, storage, judgeLines, loadWords,
+                          saveMisc };
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 })();

@@ -9,6 +9,7 @@
 
 (function () {
   const controls = window.hangmanWords;
+  const { miscFile, plural } = controls;
   const fragment = '#words=';
   const version = 1;
   const lineEnd = 10;
@@ -34,7 +35,7 @@
     characters: 'it holds characters that no link of words holds',
     cutShort: 'it is cut short',
     damaged: 'its words are damaged',
-    tooMany: `it holds more words than ${controls.miscFile} can: ${mostRecords} at most`,
+    tooMany: `it holds more words than ${miscFile} can: ${mostRecords} at most`,
     version: (found) => `it is of version ${found}, and this game reads version ${version}`,
   };
 
@@ -59,10 +60,6 @@
         onClick();
       },
     });
-  }
-
-  function plural(count, what) {
-    return `${count} ${what}${count === 1 ? '' : 's'}`;
   }
 
   // The words of whole records, code-page-437 bytes each, without their trailing blanks.
@@ -202,13 +199,13 @@
   }
 
   async function shareWords() {
-    const stored = (await controls.storage().read(controls.miscFile)) || new Uint8Array(0);
+    const stored = (await controls.storage().read(miscFile)) || new Uint8Array(0);
     const held = wordsOfRecords(stored);
     sharePanel.hidden = false;
     shareLink.value = '';
     shareQr.hidden = true;
     if (held.length === 0) {
-      shareSaid.textContent = `${controls.miscFile} holds no words yet: add some with the Misc ` +
+      shareSaid.textContent = `${miscFile} holds no words yet: add some with the Misc ` +
         'game\'s word list editor or from a text file first.';
       return;
     }
@@ -225,8 +222,8 @@
     payload.set(packed, 1);
     const link = location.href.split('#')[0] + fragment + base64url(payload);
     shareLink.value = link;
-    shareSaid.textContent = `The link of the ${plural(held.length, 'word')} of ` +
-      `${controls.miscFile}: open it on another device to add them there.`;
+    shareSaid.textContent = `The link of the ${plural(held.length, 'word', 'words')} of ` +
+      `${miscFile}: open it on another device to add them there.`;
     shareQr.hidden = false;
     if (!drawQr(link)) {
       shareQr.hidden = true;
@@ -298,23 +295,23 @@
   // Runs `work` on the stored MISC.dat under its lock, as the editor writes it.
   async function underLock(work) {
     const files = controls.storage();
-    await files.lock(controls.miscFile);
+    await files.lock(miscFile);
     try {
       await work(files);
     } finally {
-      files.unlock(controls.miscFile);
+      files.unlock(miscFile);
     }
   }
 
   async function replaceWith(text) {
     await underLock(async (files) => {
       const fresh = controls.judgeLines(text, new Uint8Array(0));
-      await files.write(controls.miscFile, fresh.records);
+      await files.write(miscFile, fresh.records);
       const unlisted = fresh.refused - fresh.refusals.length;
       controls.say([
-        `${controls.miscFile} now holds the ${plural(fresh.added, 'word')} of the link.`,
+        `${miscFile} now holds the ${plural(fresh.added, 'word', 'words')} of the link.`,
         ...fresh.refusals.map(([line, why]) => `Line ${line}: ${why}.`),
-        ...(unlisted > 0 ? [`${plural(unlisted, 'more line')} refused.`] : [])]);
+        ...(unlisted > 0 ? [`${plural(unlisted, 'more line', 'more lines')} refused.`] : [])]);
     });
   }
 
@@ -335,7 +332,7 @@
     const count = lines.filter((line) => /[^ \r]/.test(line)).length;
     if (count > mostRecords) return refuseLink(refusals.tooMany);
 
-    const stored = (await controls.storage().read(controls.miscFile)) || new Uint8Array(0);
+    const stored = (await controls.storage().read(miscFile)) || new Uint8Array(0);
     const list = stored.slice(0, stored.length - stored.length % controls.recordLength);
     const latin = new TextDecoder('latin1');
     const held = new Set(wordsOfRecords(list).map((word) => latin.decode(word)));
@@ -351,40 +348,40 @@
       .map(([line, why]) => `Line ${line}: ${why}.`);
     // The game's code lists the first refusals only.
     if (refusedCount > refused.length) {
-      refused.push(`${plural(refusedCount - refused.length, 'more line')} refused.`);
+      refused.push(`${plural(refusedCount - refused.length, 'more line', 'more lines')} refused.`);
     }
 
     const choices = paragraph();
     if (addition.added > 0) {
-      choices.append(button('shared-add', `Add the ${plural(addition.added, 'word')}`,
+      choices.append(button('shared-add', `Add the ${plural(addition.added, 'word', 'words')}`,
                             () => act('No words added', () => controls.loadWords(text))));
     }
     if (fresh.added > 0) {
-      choices.append(button('shared-replace', `Replace ${controls.miscFile} with this list`,
+      choices.append(button('shared-replace', `Replace ${miscFile} with this list`,
                             () => confirmReplace(text, list)));
     }
     choices.append(button('shared-cancel', 'Not now', closeShared));
     showShared(
-      element('p', `The link holds ${plural(count, 'word')}: ${addition.added} to add to ` +
-                   `${controls.miscFile}, ${already.length} it holds already, ` +
+      element('p', `The link holds ${plural(count, 'word', 'words')}: ${addition.added} to ` +
+                   `add to ${miscFile}, ${already.length} it holds already, ` +
                    `${refusedCount} refused.`),
       ...section('To add', toAdd, 'shared-list'),
       ...section('Refused', refused, 'shared-refusals'),
-      ...section(`Already in ${controls.miscFile}`, already, 'shared-list'),
+      ...section(`Already in ${miscFile}`, already, 'shared-list'),
       choices);
   }
 
   // Replace asks first, and offers to keep a copy of the words it throws away.
   function confirmReplace(text, list) {
     const count = list.length / controls.recordLength;
-    if (count === 0) return act(`${controls.miscFile} not replaced`, () => replaceWith(text));
+    if (count === 0) return act(`${miscFile} not replaced`, () => replaceWith(text));
     shared.querySelector('#shared-replace').disabled = true;
     shared.append(paragraph(
-      `${controls.miscFile} holds ${plural(count, 'word')} now, and replacing throws them away. ` +
+      `${miscFile} holds ${plural(count, 'word', 'words')} now, and replacing throws them away. ` +
         'Save them first to keep a copy. ',
-      button('shared-save-old', `Save ${controls.miscFile}`, controls.saveMisc),
-      button('shared-replace-confirm', `Throw them away and replace ${controls.miscFile}`,
-             () => act(`${controls.miscFile} not replaced`, () => replaceWith(text)))));
+      button('shared-save-old', `Save ${miscFile}`, controls.saveMisc),
+      button('shared-replace-confirm', `Throw them away and replace ${miscFile}`,
+             () => act(`${miscFile} not replaced`, () => replaceWith(text)))));
   }
 
   async function openLink() {
