@@ -16,6 +16,7 @@
 #include "console/backend.h"
 #include "console/keymap.h"
 #include "console/music.h"
+#include "console/pixels.h"
 #include "console/window.h"
 
 // Implemented in console/browser.js. The storage calls answer 0, or 1 when the storage is
@@ -75,18 +76,12 @@ class BrowserBackend : public console::Backend {
     void present(const console::Frame& frame, const console::CursorMark& cursor,
                  const console::PixelArea& changed) override {
         if (changed.empty()) return;
+        console::PixelRow withBar;
         for (int y = changed.top; y < changed.bottom; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * console::kWidth;
-            for (int x = changed.left; x < changed.right; ++x)
-                pixels_[row + x] = colours_[frame[row + x] & 15];
-        }
-        const console::PixelArea bar = console::cursorBar(cursor);
-        for (int y = std::max(bar.top, changed.top); y < std::min(bar.bottom, changed.bottom);
-             ++y) {
-            for (int x = std::max(bar.left, changed.left); x < std::min(bar.right, changed.right);
-                 ++x)
-                pixels_[static_cast<std::size_t>(y) * console::kWidth + x] =
-                    colours_[cursor.colour & 15];
+            console::convertRow(console::shownRow(frame, cursor, y, withBar) + changed.left,
+                                changed.right - changed.left, 1, palette_,
+                                pixels_.data() + row + changed.left);
         }
         hangman_present(pixels_.data(), changed.left, changed.top, changed.right, changed.bottom);
     }
@@ -125,12 +120,13 @@ class BrowserBackend : public console::Backend {
 
     void start() {
         startMs_ = emscripten_get_now();
-        for (std::size_t index = 0; index < colours_.size(); ++index) {
+        std::array<std::uint32_t, 16> colours;
+        for (std::size_t index = 0; index < colours.size(); ++index) {
             const std::uint32_t rgb = console::kPalette[index];
             // The canvas's bytes are red, green, blue, alpha.
-            colours_[index] =
-                0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+            colours[index] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
         }
+        palette_ = console::pixelPalette(colours);
     }
 
     // The speaker's next samples for the sound device.
@@ -175,7 +171,7 @@ class BrowserBackend : public console::Backend {
     }
 
     std::array<std::uint32_t, console::kWidth * console::kHeight> pixels_{};
-    std::array<std::uint32_t, 16> colours_{};
+    console::PixelPalette palette_;
     std::array<float, kAudioBlock> audio_{};
     double startMs_ = 0;
     double rendered_ = 0;

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "console/pixels.h"
+
 namespace console {
 
 IndexedImage imageOf(const Frame& frame) {
@@ -50,12 +52,10 @@ bool writePng(const std::string& path, const IndexedImage& image, int transparen
 }
 
 IndexedImage imageShown(const Frame& frame, const CursorMark& cursor) {
-    IndexedImage image = imageOf(frame);
-    const PixelArea bar = cursorBar(cursor);
-    for (int y = bar.top; y < bar.bottom; ++y) {
-        std::fill_n(image.pixels.begin() + y * kWidth + bar.left, bar.right - bar.left,
-                    static_cast<std::uint8_t>(cursor.colour & 15));
-    }
+    IndexedImage image{kWidth, kHeight, std::vector<std::uint8_t>(frame.size())};
+    PixelRow withBar;
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(shownRow(frame, cursor, y, withBar), kWidth, image.pixels.begin() + y * kWidth);
     return image;
 }
 

@@ -1,269 +1,36 @@
 // The real console: an SDL2 window that shows the picture scaled by a whole factor, reads the
-// keyboard as the game's keys, keeps time, and plays the speaker through the sound device.
+// keyboard as the game's keys and keeps time. Its sound device is console/window_sound.cpp,
+// SDL's keys in the console's terms console/window_keys.cpp, and what it does to the process
+// (standard error, X errors, signals) console/window_process.cpp.
 
 #include "console/window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#include <fcntl.h>
-#include <pthread.h>
-#include <unistd.h>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
-#include <thread>
 
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/keymap.h"
 #include "console/music.h"
+#include "console/pixels.h"
 #include "console/png.h"
+#include "console/window_keys.h"
+#include "console/window_process.h"
+#include "console/window_sound.h"
 
 namespace {
-
-// Samples a second asked of the sound device, and samples in each of its buffers.
-constexpr int kWantedRate = 48000;
-constexpr int kBufferSamples = 1024;
-
-// Holds standard error on /dev/null while it lives: the display and sound libraries under
-// SDL write there directly about what they do not find.
-class QuietStandardError {
-  public:
-    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-        int null = open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        if (null >= 0) close(null);
-    }
-    ~QuietStandardError() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-  private:
-    int saved_;
-};
-
-// While SDL waits for events it wakes itself by sending an event to its window over a second
-// connection to the X server. When the server takes that event only after the window is gone
-// (the program ended right after an event woke it), it answers BadWindow, and SDL_Quit reads
-// the answer as it closes that connection: Xlib's default handler would then end the program
-// with status 1. That error is harmless; every other one goes to the default handler.
-XErrorHandler defaultXErrorHandler = nullptr;
-
-int ignoreLateWakeup(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
-    return defaultXErrorHandler(display, error);
-}
-
-// SDL's X11 key handling opens a character converter for every key: a 32 kB block taken
-// from the top of the heap and given back at once. While X's small event blocks move that
-// top up over the first games, the block's end reaches pages never touched before, and the
-// resident size grew a page now and then. Touching the 64 kB above the top once, when the
-// window is up, makes them resident from the start: freed, they stay at the bottom of the
-// heap's free top, which the C library trims from its far end only. (Having such blocks
-// mapped instead costs two system calls and a page fault on every key.)
-void touchHeapAboveTop() {
-    constexpr std::size_t kBytes = 64 * 1024;
-    constexpr std::size_t kPage = 4096;
-    auto* block = static_cast<volatile char*>(std::malloc(kBytes));
-    if (block == nullptr) return;
-    for (std::size_t at = 0; at < kBytes; at += kPage) block[at] = 0;
-    std::free(const_cast<char*>(block));
-}
-
-// The keypad's digit keys in the order of their SDL key codes, 1 to 9 and then 0.
-constexpr console::Key kKeypadDigits[10] = {
-    console::Key::Keypad1, console::Key::Keypad2, console::Key::Keypad3, console::Key::Keypad4,
-    console::Key::Keypad5, console::Key::Keypad6, console::Key::Keypad7, console::Key::Keypad8,
-    console::Key::Keypad9, console::Key::Keypad0};
-
-// Which of the keys that the translation tells apart an SDL key is.
-console::Key keyOf(SDL_Keycode code) {
-    using console::Key;
-    if (code >= SDLK_a && code <= SDLK_z) return Key::Letter;
-    if (code >= SDLK_F1 && code <= SDLK_F12) return Key::Function;
-    if (code >= SDLK_KP_1 && code <= SDLK_KP_0) return kKeypadDigits[code - SDLK_KP_1];
-    switch (code) {
-        case SDLK_RETURN:
-            return Key::Enter;
-        case SDLK_KP_ENTER:
-            return Key::KeypadEnter;
-        case SDLK_ESCAPE:
-            return Key::Escape;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_HOME:
-            return Key::Home;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_PAGEUP:
-            return Key::PageUp;
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_END:
-            return Key::End;
-        case SDLK_DOWN:
-            return Key::Down;
-        case SDLK_PAGEDOWN:
-            return Key::PageDown;
-        case SDLK_INSERT:
-            return Key::Insert;
-        case SDLK_DELETE:
-            return Key::Delete;
-        case SDLK_KP_PERIOD:
-            return Key::KeypadPeriod;
-        case SDLK_LEFTBRACKET:
-            return Key::LeftBracket;
-        case SDLK_BACKSLASH:
-            return Key::Backslash;
-        case SDLK_RIGHTBRACKET:
-            return Key::RightBracket;
-        case SDLK_PRINTSCREEN:
-            return Key::PrintScreen;
-        default:
-            return Key::Other;
-    }
-}
-
-// An SDL key event in the translation's own terms.
-console::KeyEvent pressOf(const SDL_Keysym& key) {
-    console::KeyEvent press;
-    press.key = keyOf(key.sym);
-    if (press.key == console::Key::Letter) press.letter = static_cast<char>(key.sym);
-    if (press.key == console::Key::Function) press.function = 1 + (key.sym - SDLK_F1);
-    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
-        press.placeOf = static_cast<char>('a' + (key.scancode - SDL_SCANCODE_A));
-    press.shift = (key.mod & KMOD_SHIFT) != 0;
-    press.ctrl = (key.mod & KMOD_CTRL) != 0;
-    press.leftAlt = (key.mod & KMOD_LALT) != 0;
-    press.rightAlt = (key.mod & KMOD_RALT) != 0;
-    press.gui = (key.mod & KMOD_GUI) != 0;
-    press.numLock = (key.mod & KMOD_NUM) != 0;
-    press.capsLock = (key.mod & KMOD_CAPS) != 0;
-    return press;
-}
-
-// SIGTERM, SIGINT and SIGHUP (its terminal closed) end the program as a closed window does.
-// SDL's own handlers only set a flag that its next look at the events reads, so a signal
-// that comes after that look and before its event wait goes to sleep would wait for some
-// other event. Instead the signals are blocked in every thread (the threads started later
-// inherit that) and a thread of their own waits for them and posts SDL's quit event, which
-// wakes any wait. They stay blocked until the program ends, so that one coming while it
-// closes is no news either. A signal that the program was started ignoring (SIGINT in a
-// script's background job, SIGHUP under nohup) stays ignored.
-class QuitOnSignals {
-  public:
-    QuitOnSignals() {
-        sigemptyset(&signals_);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            struct sigaction action {};
-            if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
-                sigaddset(&signals_, signal);
-                wakeSignal_ = signal;
-            }
-        }
-        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
-    }
-    QuitOnSignals(const QuitOnSignals&) = delete;
-    QuitOnSignals& operator=(const QuitOnSignals&) = delete;
-    ~QuitOnSignals() { stop(); }
-
-    // Once SDL's events are there: from now on a signal posts the quit event.
-    void start() {
-        if (!waiter_.joinable() && wakeSignal_ != 0)
-            waiter_ = std::thread([this] { waitForSignals(); });
-    }
-    // Before SDL's events go away.
-    void stop() {
-        if (!waiter_.joinable()) return;
-        stopping_ = true;
-        pthread_kill(waiter_.native_handle(), wakeSignal_);
-        waiter_.join();
-    }
-
-  private:
-    void waitForSignals() {
-        int signal = 0;
-        while (sigwait(&signals_, &signal) == 0 && !stopping_) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
-    }
-
-    sigset_t signals_;
-    int wakeSignal_ = 0;  // one of them, which also wakes the waiting thread to stop it
-    std::atomic<bool> stopping_{false};
-    std::thread waiter_;
-};
-
-// Each byte of the palette's colours as the window's pixels hold them: table `byte` holds
-// byte `byte` (in memory order) of colours 0 to 15.
-using ColourBytes = std::array<std::array<std::uint8_t, 16>, 4>;
-
-#if defined(__x86_64__)
-// Converts palette indices into window pixels 16 at a time, `Scale` (1 or 2) pixels each:
-// each byte of the 16 pixels comes out of its table by one byte shuffle, an instruction of
-// SSSE3, which the program looks for before it calls this. A whole frame converts 3.4 times
-// as fast as a pixel at a time at scale 1, 1.5 times at scale 2. Returns how many indices it
-// converted: all but the last count % 16.
-template <int Scale>
-__attribute__((target("ssse3"))) int convertShuffled(const std::uint8_t* indices, int count,
-                                                     const ColourBytes& bytes, Uint32* out) {
-    auto load = [](const std::uint8_t* from) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    };
-    const __m128i table0 = load(bytes[0].data()), table1 = load(bytes[1].data());
-    const __m128i table2 = load(bytes[2].data()), table3 = load(bytes[3].data());
-    const __m128i lowNibbles = _mm_set1_epi8(15);
-    int x = 0;
-    for (; x + 16 <= count; x += 16) {
-        const __m128i at = _mm_and_si128(load(indices + x), lowNibbles);
-        const __m128i byte0 = _mm_shuffle_epi8(table0, at), byte1 = _mm_shuffle_epi8(table1, at);
-        const __m128i byte2 = _mm_shuffle_epi8(table2, at), byte3 = _mm_shuffle_epi8(table3, at);
-        const __m128i low01 = _mm_unpacklo_epi8(byte0, byte1);
-        const __m128i high01 = _mm_unpackhi_epi8(byte0, byte1);
-        const __m128i low23 = _mm_unpacklo_epi8(byte2, byte3);
-        const __m128i high23 = _mm_unpackhi_epi8(byte2, byte3);
-        const __m128i pixels[4] = {
-            _mm_unpacklo_epi16(low01, low23), _mm_unpackhi_epi16(low01, low23),
-            _mm_unpacklo_epi16(high01, high23), _mm_unpackhi_epi16(high01, high23)};
-        auto* to = reinterpret_cast<__m128i*>(out + x * Scale);
-        for (int four = 0; four < 4; ++four) {
-            if (Scale == 1) {
-                _mm_storeu_si128(to + four, pixels[four]);
-            } else {
-                _mm_storeu_si128(to + 2 * four, _mm_unpacklo_epi32(pixels[four], pixels[four]));
-                _mm_storeu_si128(to + 2 * four + 1, _mm_unpackhi_epi32(pixels[four], pixels[four]));
-            }
-        }
-    }
-    return x;
-}
-#endif
 
 class WindowBackend : public console::Backend {
   public:
@@ -284,20 +51,19 @@ class WindowBackend : public console::Backend {
             console::kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_ == nullptr) return noDisplay(SDL_GetError());
         fitToDesktop();
-        soundEvent_ = SDL_RegisterEvents(1);
+        sound_.start();
         // The window's pixels are ready before it shows, so the first picture goes straight up.
         takeSurface();
         start_ = SDL_GetPerformanceCounter();
         SDL_ShowWindow(window_);
         SDL_StartTextInput();
-        touchHeapAboveTop();
         return true;
     }
 
     // Closes the sound device, then the window and SDL.
     void close() {
         quitOnSignals_.stop();
-        closeSound();
+        sound_.close();
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         window_ = nullptr;
         surface_ = nullptr;
@@ -335,29 +101,9 @@ class WindowBackend : public console::Backend {
         }
     }
 
-    // The sound device opens on a thread of its own when the speaker first asks for it, while
-    // the program goes on drawing: no picture waits for the sound system.
-    int audioRate() override {
-        if (sound_ == Sound::Untried) {
-            sound_ = Sound::Opening;
-            // An SDL thread, so that SDL frees what it keeps for the thread when it ends.
-            opener_ = SDL_CreateThread(
-                [](void* window) {
-                    static_cast<WindowBackend*>(window)->openSound();
-                    return 0;
-                },
-                "sound opener", this);
-            if (opener_ == nullptr) openSound();
-        }
-        takeOpenedSound();
-        return sound_ == Sound::Opening ? console::kAudioOpening : audioRate_;
-    }
-
-    // A new entry wakes a resting device; its first sample is the entry's first.
+    int audioRate() override { return sound_.rate(); }
     void soundQueued(int /*frequencyHz*/, double /*startSeconds*/, double /*seconds*/) override {
-        if (!resting_) return;
-        resting_ = false;
-        SDL_UnlockAudioDevice(audio_);
+        sound_.queued();
     }
 
   private:
@@ -371,9 +117,8 @@ class WindowBackend : public console::Backend {
     // standard error about what they do not find, and that is no news to the player.
     bool initVideo() {
         // Set before SDL opens its connections: SDL restores this handler before it closes them.
-        if (defaultXErrorHandler == nullptr)
-            defaultXErrorHandler = XSetErrorHandler(ignoreLateWakeup);
-        QuietStandardError quiet;
+        console::ignoreLateXWakeup();
+        console::QuietStandardError quiet;
         // The signals are the program's own (QuitOnSignals).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         sdlOpen_ = SDL_Init(SDL_INIT_VIDEO) == 0;
@@ -415,14 +160,13 @@ class WindowBackend : public console::Backend {
     bool takeSurface() {
         surface_ = SDL_GetWindowSurface(window_);
         if (surface_ == nullptr) return false;
-        for (std::size_t index = 0; index < colours_.size(); ++index) {
+        std::array<std::uint32_t, 16> colours;
+        for (std::size_t index = 0; index < colours.size(); ++index) {
             const std::uint32_t rgb = console::kPalette[index];
-            colours_[index] =
+            colours[index] =
                 SDL_MapRGB(surface_->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-            for (std::size_t byte = 0; byte < colourBytes_.size(); ++byte)
-                colourBytes_[byte][index] =
-                    reinterpret_cast<const std::uint8_t*>(&colours_[index])[byte];
         }
+        palette_ = console::pixelPalette(colours);
         layOut();
         return true;
     }
@@ -460,44 +204,6 @@ class WindowBackend : public console::Backend {
                 (area.right - area.left) * scale_, (area.bottom - area.top) * scale_};
     }
 
-    // One row of palette indices as `Scale` window pixels each. A scale known when compiling
-    // lets the loop unroll and vectorise: a whole frame at scale 2 converts in 0.65 ms in
-    // place of 1.1 ms.
-    template <int Scale>
-    static void convertRowAt(const std::uint8_t* indices, int count, const Uint32* colours,
-                             Uint32* out) {
-        for (int x = 0; x < count; ++x) {
-            const Uint32 colour = colours[indices[x] & 15];
-            for (int copy = 0; copy < Scale; ++copy) out[x * Scale + copy] = colour;
-        }
-    }
-
-    void convertRow(const std::uint8_t* indices, int count, Uint32* out) const {
-#if defined(__x86_64__)
-        static const bool shuffles = __builtin_cpu_supports("ssse3");
-        if (shuffles && scale_ <= 2) {
-            const int done = scale_ == 1 ? convertShuffled<1>(indices, count, colourBytes_, out)
-                                         : convertShuffled<2>(indices, count, colourBytes_, out);
-            indices += done;
-            count -= done;
-            out += done * scale_;
-        }
-#endif
-        switch (scale_) {
-            case 1:
-                return convertRowAt<1>(indices, count, colours_.data(), out);
-            case 2:
-                return convertRowAt<2>(indices, count, colours_.data(), out);
-            case 3:
-                return convertRowAt<3>(indices, count, colours_.data(), out);
-            case 4:
-                return convertRowAt<4>(indices, count, colours_.data(), out);
-            default:
-                for (int x = 0; x < count; ++x)
-                    out = std::fill_n(out, scale_, colours_[indices[x] & 15]);
-        }
-    }
-
     // Paints pixels `left` to `right` - 1 of row `y` of the picture, scaled, into the window's
     // pixels.
     void paintRun(const std::uint8_t* picture, int y, int left, int right) {
@@ -507,14 +213,15 @@ class WindowBackend : public console::Backend {
                 int end = x + 1;
                 while (end < right && picture[end] == picture[x]) ++end;
                 const SDL_Rect run = scaled({x, y, end, y + 1});
-                SDL_FillRect(surface_, &run, colours_[picture[x] & 15]);
+                SDL_FillRect(surface_, &run, palette_.colours[picture[x] & 15]);
                 x = end;
             }
             return;
         }
         Uint8* first = static_cast<Uint8*>(surface_->pixels) +
                        (top_ + y * scale_) * surface_->pitch + (left_ + left * scale_) * 4;
-        convertRow(picture + left, right - left, reinterpret_cast<Uint32*>(first));
+        console::convertRow(picture + left, right - left, scale_, palette_,
+                            reinterpret_cast<std::uint32_t*>(first));
         for (int copy = 1; copy < scale_; ++copy)
             std::memcpy(first + copy * surface_->pitch, first, (right - left) * scale_ * 4);
     }
@@ -525,17 +232,10 @@ class WindowBackend : public console::Backend {
     // pixels is most of what a frame costs, and a new screen seldom changes even half of the
     // picture's groups.
     console::PixelArea paintChanges(const console::PixelArea& area, bool everything) {
-        const console::PixelArea bar = console::cursorBar(cursor_);
-        std::array<std::uint8_t, console::kWidth> withBar;
+        console::PixelRow withBar;
         console::PixelArea painted;
         for (int y = area.top; y < area.bottom; ++y) {
-            const std::uint8_t* picture = frame_->data() + y * console::kWidth;
-            if (y >= bar.top && y < bar.bottom) {
-                std::copy_n(picture, console::kWidth, withBar.begin());
-                std::fill(withBar.begin() + bar.left, withBar.begin() + bar.right,
-                          static_cast<std::uint8_t>(cursor_.colour));
-                picture = withBar.data();
-            }
+            const std::uint8_t* picture = console::shownRow(*frame_, cursor_, y, withBar);
             std::uint8_t* shown = shown_.data() + y * console::kWidth;
             auto differs = [&](int x) {
                 if (everything) return true;
@@ -567,7 +267,7 @@ class WindowBackend : public console::Backend {
         if (surface_ == nullptr && !takeSurface()) return;
         const bool whole = wholeDue_;
         if (whole) {
-            SDL_FillRect(surface_, nullptr, colours_[0]);
+            SDL_FillRect(surface_, nullptr, palette_.colours[0]);
             area = {0, 0, console::kWidth, console::kHeight};
             wholeDue_ = false;
         }
@@ -589,110 +289,11 @@ class WindowBackend : public console::Backend {
         if (failed != 0) surface_ = nullptr;
     }
 
-    // On the opener's thread: opens the sound device for the speaker, paused. With none (or
-    // only SDL's silent stand-ins) the audio subsystem closes again and the program runs
-    // silent, and says nothing about it. Wakes the program's thread when done.
-    void openSound() {
-        {
-            QuietStandardError quiet;
-            SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_LOG_PRIORITY_CRITICAL);
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-                openedDevice_ = openDevice();
-                if (openedDevice_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            }
-        }
-        opened_ = true;
-        wakeProgram();
-    }
-
-    SDL_AudioDeviceID openDevice() {
-        const char* driver = SDL_GetCurrentAudioDriver();
-        if (driver == nullptr || std::strcmp(driver, "dummy") == 0) return 0;
-        SDL_AudioSpec wanted{};
-        wanted.freq = kWantedRate;
-        wanted.format = AUDIO_F32SYS;
-        wanted.channels = 1;
-        wanted.samples = kBufferSamples;
-        wanted.callback = play;
-        wanted.userdata = this;
-        SDL_AudioSpec obtained{};
-        const SDL_AudioDeviceID device =
-            SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        openedRate_ = obtained.freq;
-        return device;
-    }
-
-    // The sound device's callback, on SDL's audio thread. Once the speaker has nothing more
-    // to play, it asks the program's thread to rest the device.
-    static void play(void* window, Uint8* stream, int bytes) {
-        auto* self = static_cast<WindowBackend*>(window);
-        const bool idle = console::renderSpeaker(reinterpret_cast<float*>(stream),
-                                                 bytes / static_cast<int>(sizeof(float)));
-        if (idle && !self->restAsked_.exchange(true)) self->wakeProgram();
-    }
-
-    // Ends a wait of the program's thread for events, to look after the sound device.
-    void wakeProgram() {
-        if (soundEvent_ == kNoEvent) return;
-        SDL_Event event{};
-        event.type = soundEvent_;
-        SDL_PushEvent(&event);
-    }
-
-    // Takes over the device once the opener is done with it: at rest, till the speaker wants it.
-    void takeOpenedSound() {
-        if (sound_ != Sound::Opening || !opened_) return;
-        joinOpener();
-        if (openedDevice_ == 0) {
-            sound_ = Sound::Silent;
-            return;
-        }
-        sound_ = Sound::Open;
-        audio_ = openedDevice_;
-        audioRate_ = openedRate_;
-        SDL_LockAudioDevice(audio_);
-        resting_ = true;
-        SDL_PauseAudioDevice(audio_, 0);
-    }
-
-    // Lets the device play while the speaker has something for it, and rests it otherwise.
-    // A resting device is held locked, which stops SDL's audio thread: a paused one would go
-    // on writing silence, waking dozens of times a second.
-    void tendSound() {
-        restAsked_ = false;
-        takeOpenedSound();
-        if (audio_ == 0) return;
-        if (!resting_) SDL_LockAudioDevice(audio_);
-        resting_ = !console::soundWanted();
-        if (!resting_) SDL_UnlockAudioDevice(audio_);
-    }
-
-    void joinOpener() {
-        if (opener_ != nullptr) SDL_WaitThread(opener_, nullptr);
-        opener_ = nullptr;
-    }
-
-    // Waits for the opener, then closes the device and the audio subsystem.
-    void closeSound() {
-        joinOpener();
-        takeOpenedSound();
-        if (audio_ != 0) {
-            SDL_PauseAudioDevice(audio_, 1);
-            if (resting_) SDL_UnlockAudioDevice(audio_);
-            SDL_CloseAudioDevice(audio_);
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-        audio_ = 0;
-        audioRate_ = 0;
-        resting_ = false;
-        sound_ = Sound::Silent;
-    }
-
     // Turns one event into keys of the game (pushed to the keyboard buffer) or into what the
     // window does itself. True when a key was pushed.
     bool handle(const SDL_Event& event) {
-        if (event.type == soundEvent_) {
-            tendSound();
+        if (sound_.owns(event)) {
+            sound_.tend();
             return false;
         }
         switch (event.type) {
@@ -721,7 +322,7 @@ class WindowBackend : public console::Backend {
     }
 
     bool keyDown(const SDL_Keysym& key) {
-        const console::KeyMeaning meaning = console::meaningOf(pressOf(key));
+        const console::KeyMeaning meaning = console::meaningOf(console::pressOf(key));
         textSuppressed_ = meaning.suppressesText;
         switch (meaning.action) {
             case console::HostAction::ToggleFullscreen:
@@ -768,8 +369,7 @@ class WindowBackend : public console::Backend {
     SDL_Surface* surface_ = nullptr;
     int shownWidth_ = 0;
     int shownHeight_ = 0;
-    std::array<Uint32, 16> colours_{};
-    ColourBytes colourBytes_{};
+    console::PixelPalette palette_;
     int scale_ = 1;
     int left_ = 0;
     int top_ = 0;
@@ -782,37 +382,16 @@ class WindowBackend : public console::Backend {
     // The last picture shown (the console's own frame) and its typing cursor.
     const console::Frame* frame_ = nullptr;
     console::CursorMark cursor_;
-    // The sound device: opened on a thread of its own, then looked after on the program's.
-    enum class Sound { Untried, Opening, Open, Silent };
-    static constexpr Uint32 kNoEvent = static_cast<Uint32>(-1);
-    Sound sound_ = Sound::Untried;
-    SDL_Thread* opener_ = nullptr;
-    std::atomic<bool> opened_{false};
-    // Set by the opener before `opened_`.
-    SDL_AudioDeviceID openedDevice_ = 0;
-    int openedRate_ = 0;
-    SDL_AudioDeviceID audio_ = 0;
-    int audioRate_ = 0;
-    bool resting_ = false;
-    std::atomic<bool> restAsked_{false};
-    Uint32 soundEvent_ = kNoEvent;
     bool sdlOpen_ = false;
     bool fullscreen_ = false;
     bool textSuppressed_ = false;
     Uint64 start_ = 0;
-    QuitOnSignals quitOnSignals_;
+    console::WindowSound sound_;
+    // Built with the window, before SDL starts a thread: the signals are blocked in every one.
+    console::QuitOnSignals quitOnSignals_;
 };
 
 }  // namespace
-
-// Read by the leak checker of sanitized builds only: the D-Bus library that SDL loads keeps
-// a buffer to the end, which is none of the program's doing (and no news on standard error).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
 
 int runInWindow(const char* title, void (*program)()) {
     WindowBackend window;

@@ -32,8 +32,9 @@ TEST_SUPPORT_ALLOWED = {"console"}
 PROGRAM_FOLDERS = set(ALLOWED)
 # Where each platform's headers may be included.
 PLATFORMS = {
-    "SDL": (re.compile(r"^(SDL2/)?SDL"), {"console/window.cpp"}),
-    "X11": (re.compile(r"^X11/"), {"console/window.cpp"}),
+    "SDL": (re.compile(r"^(SDL2/)?SDL"), {"console/window.cpp", "console/window_keys.h",
+                                          "console/window_process.cpp", "console/window_sound.h"}),
+    "X11": (re.compile(r"^X11/"), {"console/window.cpp", "console/window_process.cpp"}),
     "emscripten": (re.compile(r"^emscripten"), {"console/browser.cpp"}),
 }
 
