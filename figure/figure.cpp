@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "shell/draw.h"
+#include "draw/draw.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "game/game.h"
-#include "shell/draw.h"
+#include "draw/draw.h"
 
 namespace {
 

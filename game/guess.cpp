@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/speaker.h"
 #include "game/game.h"
-#include "shell/draw.h"
+#include "draw/draw.h"
 #include "words/words.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "figure/figure.h"
 #include "game/game.h"
 #include "game/variant.h"
-#include "shell/draw.h"
+#include "draw/draw.h"
 #include "words/words.h"
 
 // Positions 1 to LetterCount of SecretWord are the ones a game examines: up to the last

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/draw.h"
+#include "draw/draw.h"
 
 // The whole program: screen mode, intro sequence, then the menu until Q.
 void mainProgram();
@@ -24,5 +24,7 @@ void showNotice();
 void animateTitle();
 void showHelp();
 void showExitScreen();
+// Menu choice F: appends typed words to MISC.dat.
+void editWordList();
 void drawFarewellBanner();
 void runFarewellAnimation();

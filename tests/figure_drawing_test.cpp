@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "figure/figure.h"
-#include "shell/draw.h"
+#include "draw/draw.h"
 #include "tests/support.h"
 
 namespace {

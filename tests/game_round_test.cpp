@@ -11,7 +11,7 @@
 #include "console/headless.h"
 #include "figure/figure.h"
 #include "game/game.h"
-#include "shell/draw.h"
+#include "draw/draw.h"
 #include "tests/support.h"
 
 namespace {

@@ -214,11 +214,13 @@ TEST_F(WordFileTest, AnythingButARegularFileIsRefusedAtOnce) {
     const auto readOnlyPipe = [](const char* file) { ASSERT_EQ(::mkfifo(file, 0444), 0); };
     const auto device = [](const char* file) { ASSERT_EQ(::symlink("/dev/zero", file), 0); };
     const auto pick = [] { pickRandomWord("Word.dat"); };
+    // As the word list editor opens its file.
+    const auto openToEdit = [] { wordfile::withFatalReport([] { wordfile::open("MISC.dat"); }); };
     const std::vector<Case> cases = {
         {"a named pipe", "Word.dat", pipe, false, pick},
         {"a named pipe the player may only read", "Word.dat", readOnlyPipe, true, pick},
         {"a device", "Word.dat", device, false, pick},
-        {"a named pipe the editor may only read", "MISC.dat", readOnlyPipe, true, editWordList},
+        {"a named pipe the editor may only read", "MISC.dat", readOnlyPipe, true, openToEdit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
 #pragma once
-// Word files of fixed 15-byte records, the random word, and the word list editor.
+// Word files of fixed 15-byte records, and the random word.
 
 #include <string>
 
@@ -10,5 +10,3 @@ extern std::string SecretWord;
 
 // Fills SecretWord with a record of the named word file, chosen at random.
 void pickRandomWord(const std::string& wordFile);
-// Menu choice F: appends typed words to MISC.dat.
-void editWordList();

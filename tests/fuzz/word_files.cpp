@@ -27,6 +27,7 @@
 
 #include "console/console.h"
 #include "fuzz_support.h"
+#include "shell/shell.h"
 #include "words/wordfile.h"
 #include "words/words.h"
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "shell/draw.h"
+#include "draw/draw.h"
+#include "shell/shell.h"
 #include "words/wordfile.h"
 #include "words/words.h"
 

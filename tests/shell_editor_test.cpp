@@ -16,8 +16,8 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "shell/shell.h"
 #include "tests/support.h"
-#include "words/words.h"
 
 namespace {
 

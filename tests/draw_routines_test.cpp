@@ -1,4 +1,4 @@
-// The drawing routines the screens of every subsystem share.
+// The drawing routines the screens of every folder share.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "shell/draw.h"
+#include "draw/draw.h"
 #include "tests/support.h"
 
 namespace {

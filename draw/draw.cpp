@@ -1,6 +1,6 @@
 // The drawing routines that the screens of every subsystem share, and the player's name.
 
-#include "shell/draw.h"
+#include "draw/draw.h"
 
 #include <cmath>
 #include <string>
