@@ -1,10 +1,15 @@
-"""Which folder of the program may include which: arrows point down only.
+"""Which folder of the program may include which: arrows point down only, by folder.
 
-shell -> game -> figure, words -> shell/draw.h -> console; the tests of a folder see what the
-folder sees, and the tests' support the console alone; the icon tool in desktop/ sees the
-figure and the console. SDL and Xlib are seen only by the window backend, emscripten only by
-the browser backend, whose page side (and the page's own files) alone hold the browser's
-scripts. Usage: include_rules.py SOURCE_ROOT
+    shell -> game -> figure -> draw -> console
+                  -> words ----------> console
+    tools -> words;  desktop -> figure
+
+Each folder sees itself and the folders below it, nothing else. The tests of a folder
+(tests/<folder>_*_test.cpp) see what the folder sees; the tests' support sees the console;
+the fuzz targets and the frame dump run the whole program and see every folder. The bench
+sees the console. SDL and Xlib are seen only by the window backend (console/window*) and the
+bench's bare program and probe, emscripten only by the browser backend, whose page side (and
+the page's own files) alone hold the browser's scripts. Usage: include_rules.py SOURCE_ROOT
 """
 
 import pathlib
@@ -14,67 +19,76 @@ import sys
 ROOT = pathlib.Path(sys.argv[1])
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
 
-# The program's own headers each folder may include, by the include's first folder name (or
-# the whole path where one header of a folder is allowed alone).
-ALLOWED = {
-    "console": {"console"},
-    "words": {"console", "words", "shell/draw.h"},
-    "figure": {"console", "figure", "shell/draw.h"},
-    "game": {"console", "game", "figure", "words", "shell/draw.h"},
-    "shell": {"console", "shell", "game", "figure", "words"},
-    # The icon tool draws with the figure's routines on the tests' console.
-    "desktop": {"console", "figure"},
+# The folders right below each folder of the program; what a folder sees is these and all
+# they see in turn.
+BELOW = {
+    "console": [],
+    "draw": ["console"],
+    "words": ["console"],
+    "figure": ["draw"],
+    "game": ["figure", "words"],
+    "shell": ["game"],
+    "tools": ["words"],
+    "desktop": ["figure"],
+    "bench": ["console"],
 }
-# shell/draw.* is shared by everything below the shell, so it sees the console alone.
-SHELL_DRAW_ALLOWED = {"console", "shell/draw.h"}
-# The tests' support serves the tests of every folder, so it too sees the console alone.
-TEST_SUPPORT_ALLOWED = {"console"}
-PROGRAM_FOLDERS = set(ALLOWED)
+
+
+def seen_from(folder):
+    seen = {folder}
+    for lower in BELOW[folder]:
+        seen |= seen_from(lower)
+    return seen
+
+
+PROGRAM_FOLDERS = set(BELOW) - {"bench"}
+EVERYTHING = PROGRAM_FOLDERS | {"tests"}
 # Where each platform's headers may be included.
+WINDOW = re.compile(r"console/window(_\w+)?\.(h|cpp)$")
 PLATFORMS = {
-    "SDL": (re.compile(r"^(SDL2/)?SDL"), {"console/window.cpp", "console/window_keys.h",
-                                          "console/window_process.cpp", "console/window_sound.h"}),
-    "X11": (re.compile(r"^X11/"), {"console/window.cpp", "console/window_process.cpp"}),
-    "emscripten": (re.compile(r"^emscripten"), {"console/browser.cpp"}),
+    "SDL": (re.compile(r"^(SDL2/)?SDL"), WINDOW, {"bench/minimal_sdl.cpp"}),
+    "X11": (re.compile(r"^X11/"), WINDOW, {"bench/probe.cpp"}),
+    "emscripten": (re.compile(r"^emscripten"), None, {"console/browser.cpp"}),
 }
+SOURCE_FOLDERS = sorted(BELOW) + ["tests"]
 
 
 def sources():
-    for folder in ["console", "words", "figure", "game", "shell", "desktop", "tests", "web"]:
+    for folder in SOURCE_FOLDERS:
         for path in sorted((ROOT / folder).rglob("*")):
             if path.suffix in {".h", ".cpp", ".inc"}:
                 yield path.relative_to(ROOT).as_posix()
 
 
 def allowed_for(name):
-    """What the file may include of the program's folders, and the folder it stands for; None
-    for files under no rule."""
+    """The folders whose headers the file may include, and the folder it stands for."""
     folder = name.split("/")[0]
+    if folder != "tests":
+        return seen_from(folder), folder
     tested = re.fullmatch(r"tests/([a-z]+)_\w+_test\.cpp", name)
-    if name.startswith("shell/draw."):
-        return SHELL_DRAW_ALLOWED, folder
-    if name.startswith("tests/support."):
-        return TEST_SUPPORT_ALLOWED, "console"
-    if tested and tested.group(1) in ALLOWED:
-        return ALLOWED[tested.group(1)], tested.group(1)
-    if folder in ALLOWED:
-        return ALLOWED[folder], folder
-    return None
+    if tested and tested.group(1) in PROGRAM_FOLDERS:
+        return seen_from(tested.group(1)) | {"tests"}, tested.group(1)
+    if name.startswith("tests/support"):
+        return {"console", "tests"}, "console"
+    if name.startswith(("tests/fuzz/", "tests/web/")):
+        return EVERYTHING, "the whole program"
+    return None, name
 
 
 def faults():
     for name in sources():
-        rule = allowed_for(name)
+        allowed, folder = allowed_for(name)
+        if allowed is None:
+            yield f"{name}: under no rule of this file"
+            continue
         for header in INCLUDE.findall((ROOT / name).read_text(encoding="utf-8")):
-            for platform, (pattern, owners) in PLATFORMS.items():
-                if pattern.match(header) and name not in owners:
-                    yield f"{name}: includes {platform} ({header}); only {sorted(owners)} may"
+            for platform, (pattern, owners, others) in PLATFORMS.items():
+                owned = (owners is not None and owners.match(name)) or name in others
+                if pattern.match(header) and not owned:
+                    yield f"{name}: includes {platform} ({header}), kept to the backend"
             first = header.split("/")[0]
-            if rule is None or "/" not in header or first not in PROGRAM_FOLDERS:
-                continue
-            allowed, folder = rule
-            if first not in allowed and header not in allowed:
-                yield f"{name}: includes {header}, which lies above or beside {folder}/"
+            if "/" in header and first in EVERYTHING and first not in allowed:
+                yield f"{name}: includes {header}, which lies above or beside {folder}"
 
 
 # The browser's scripts and pages: the backend's half in console/, the page in web/; the
