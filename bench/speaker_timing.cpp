@@ -29,7 +29,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/music.h"
+#include "console/private/music.h"
 #include "console/speaker.h"
 #include "console/window.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <utility>
 
-#include "console/backend.h"
 #include "console/keymap.h"
-#include "console/music.h"
-#include "console/pixels.h"
+#include "console/private/backend.h"
+#include "console/private/music.h"
+#include "console/private/pixels.h"
 #include "console/window.h"
 
 // Implemented in console/browser.js. The storage calls answer 0, or 1 when the storage is

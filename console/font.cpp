@@ -1,12 +1,12 @@
 // The code-page-437 glyphs and the mapping between Unicode and code page 437.
 
-#include "console/font.h"
+#include "console/private/font.h"
 
 #include <cstdio>
 #include <map>
 
-#include "console/backend.h"
 #include "console/console.h"
+#include "console/private/backend.h"
 
 namespace console {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/backend.h"
+#include "console/private/backend.h"
 
 namespace headless {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "console/backend.h"
 #include "console/console.h"
-#include "console/console_internal.h"
+#include "console/private/backend.h"
+#include "console/private/console_internal.h"
 
 namespace console {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "console/backend.h"
 #include "console/keys.h"
+#include "console/private/backend.h"
 
 namespace console {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/console_internal.h"
 #include "console/keys.h"
-#include "console/line_item.h"
+#include "console/private/console_internal.h"
+#include "console/private/line_item.h"
 
 namespace console {
 namespace {

@@ -1,6 +1,6 @@
 // The picture's palette indices as a screen's pixels, and the typing cursor's bar over them.
 
-#include "console/pixels.h"
+#include "console/private/pixels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "console/pixels.h"
+#include "console/private/pixels.h"
 
 namespace console {
 

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/backend.h"
 #include "console/console.h"
-#include "console/console_internal.h"
-#include "console/font.h"
+#include "console/private/backend.h"
+#include "console/private/console_internal.h"
+#include "console/private/font.h"
 
 namespace console {
 namespace {

@@ -12,10 +12,10 @@
 #include <span>
 #include <vector>
 
-#include "console/backend.h"
 #include "console/console.h"
-#include "console/console_internal.h"
-#include "console/music.h"
+#include "console/private/backend.h"
+#include "console/private/console_internal.h"
+#include "console/private/music.h"
 
 namespace console {
 

@@ -2,7 +2,7 @@
 
 #include "console/storage.h"
 
-#include "console/backend.h"
+#include "console/private/backend.h"
 
 namespace console {
 namespace {

@@ -20,15 +20,15 @@
 #include <limits>
 #include <string>
 
-#include "console/backend.h"
 #include "console/console.h"
 #include "console/keymap.h"
-#include "console/music.h"
-#include "console/pixels.h"
 #include "console/png.h"
-#include "console/window_keys.h"
-#include "console/window_process.h"
-#include "console/window_sound.h"
+#include "console/private/backend.h"
+#include "console/private/music.h"
+#include "console/private/pixels.h"
+#include "console/private/window_keys.h"
+#include "console/private/window_process.h"
+#include "console/private/window_sound.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The window's sound device: SDL's audio, fed by the speaker.
 
-#include "console/window_sound.h"
+#include "console/private/window_sound.h"
 
 #include <cstring>
 
-#include "console/backend.h"
-#include "console/music.h"
-#include "console/window_process.h"
+#include "console/private/backend.h"
+#include "console/private/music.h"
+#include "console/private/window_process.h"
 
 namespace console {
 namespace {

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/keys.h"
-#include "console/line_item.h"
+#include "console/private/backend.h"
+#include "console/private/line_item.h"
 #include "tests/support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/pixels.h"
+#include "console/private/pixels.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/backend.h"
 #include "console/console.h"
-#include "console/font.h"
 #include "console/headless.h"
+#include "console/private/backend.h"
+#include "console/private/font.h"
 #include "tests/support.h"
 
 namespace {

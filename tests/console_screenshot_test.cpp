@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "console/backend.h"
 #include "console/png.h"
+#include "console/private/backend.h"
 #include "tests/support.h"
 
 namespace {

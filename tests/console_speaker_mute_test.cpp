@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/backend.h"
 #include "console/console.h"
-#include "console/music.h"
+#include "console/private/backend.h"
+#include "console/private/music.h"
 #include "console/speaker.h"
 
 namespace {

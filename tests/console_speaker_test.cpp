@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/music.h"
+#include "console/private/backend.h"
+#include "console/private/music.h"
 #include "console/speaker.h"
 #include "tests/support.h"
 

@@ -9,7 +9,9 @@ Each folder sees itself and the folders below it, nothing else. The tests of a f
 the fuzz targets and the frame dump run the whole program and see every folder. The bench
 sees the console. SDL and Xlib are seen only by the window backend (console/window*) and the
 bench's bare program and probe, emscripten only by the browser backend, whose page side (and
-the page's own files) alone hold the browser's scripts. Usage: include_rules.py SOURCE_ROOT
+the page's own files) alone hold the browser's scripts. The console's private headers
+(console/private/) are the console's own, its tests' and the bench's. Usage:
+include_rules.py SOURCE_ROOT
 """
 
 import pathlib
@@ -44,13 +46,16 @@ def seen_from(folder):
 PROGRAM_FOLDERS = set(BELOW) - {"bench"}
 EVERYTHING = PROGRAM_FOLDERS | {"tests"}
 # Where each platform's headers may be included.
-WINDOW = re.compile(r"console/window(_\w+)?\.(h|cpp)$")
+WINDOW = re.compile(r"console/(private/)?window(_\w+)?\.(h|cpp)$")
 PLATFORMS = {
     "SDL": (re.compile(r"^(SDL2/)?SDL"), WINDOW, {"bench/minimal_sdl.cpp"}),
     "X11": (re.compile(r"^X11/"), WINDOW, {"bench/probe.cpp"}),
     "emscripten": (re.compile(r"^emscripten"), None, {"console/browser.cpp"}),
 }
 SOURCE_FOLDERS = sorted(BELOW) + ["tests"]
+# The console's insides, and who may see them.
+PRIVATE = "console/private/"
+PRIVATE_SEEN_BY = {"console", "tests", "bench"}
 
 
 def sources():
@@ -86,6 +91,8 @@ def faults():
                 owned = (owners is not None and owners.match(name)) or name in others
                 if pattern.match(header) and not owned:
                     yield f"{name}: includes {platform} ({header}), kept to the backend"
+            if header.startswith(PRIVATE) and name.split("/")[0] not in PRIVATE_SEEN_BY:
+                yield f"{name}: includes {header}, inside the console"
             first = header.split("/")[0]
             if "/" in header and first in EVERYTHING and first not in allowed:
                 yield f"{name}: includes {header}, which lies above or beside {folder}"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/private/backend.h"
 #include "shell/shell.h"
 #include "tests/support.h"
 

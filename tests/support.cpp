@@ -20,10 +20,10 @@
 #include <optional>
 #include <sstream>
 
-#include "console/backend.h"
 #include "console/console.h"
-#include "console/font.h"
 #include "console/headless.h"
+#include "console/private/backend.h"
+#include "console/private/font.h"
 
 namespace support {
 

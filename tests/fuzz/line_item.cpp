@@ -7,7 +7,7 @@
 // the row and column where the prompt starts; byte 3 the prompt's length; the rest is the
 // key stream, and also the line given to the item rules alone.
 
-#include "console/line_item.h"
+#include "console/private/line_item.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,15 +7,15 @@
 // articulation (bits 0 and 1) and background mode (bit 2) of the starting state; the rest
 // is the music string.
 
-#include "console/music.h"
+#include "console/private/music.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "console/backend.h"
 #include "console/console.h"
+#include "console/private/backend.h"
 #include "console/speaker.h"
 #include "fuzz_support.h"
 

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/png.h"
+#include "console/private/backend.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {

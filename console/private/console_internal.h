@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/backend.h"
+#include "console/private/backend.h"
 
 namespace console {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/backend.h"
+#include "console/private/backend.h"
 
 namespace console {
 
