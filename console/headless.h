@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/private/backend.h"
+#include "console/picture.h"
 
 namespace headless {
 

@@ -1,18 +1,11 @@
 #pragma once
-// The text grid's sizes and the PC keyboard's scan codes: the code that follows the 0 of a
-// function, cursor or editing key, and the codes of the letter keys that Alt with a letter
-// gives.
+// The PC keyboard's scan codes: the code that follows the 0 of a function, cursor or editing
+// key, and the codes of the letter keys that Alt with a letter gives.
 
 #include <array>
 #include <string>
 
 namespace console {
-
-// 80 columns and 30 rows of cells of 8 x 16 pixels.
-inline constexpr int kColumns = 80;
-inline constexpr int kRows = 30;
-inline constexpr int kCellWidth = 8;
-inline constexpr int kCellHeight = 16;
 
 namespace scan {
 

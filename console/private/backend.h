@@ -3,29 +3,11 @@
 // reads the keyboard and keeps time (the SDL window, the browser's page, or the headless
 // console of the tests).
 
-#include <array>
-#include <cstdint>
 #include <string>
 
-#include "console/keys.h"
+#include "console/picture.h"
 
 namespace console {
-
-inline constexpr int kWidth = kColumns * kCellWidth;
-inline constexpr int kHeight = kRows * kCellHeight;
-// Palette indices 0 to 15, row after row: the one truth of the screen.
-using Frame = std::array<std::uint8_t, kWidth * kHeight>;
-// The standard 16 VGA colours as 0xRRGGBB, by palette index.
-inline constexpr std::array<std::uint32_t, 16> kPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-// Where a text cursor stands while a line is being typed; none when row is 0.
-struct CursorMark {
-    int row = 0;
-    int column = 0;
-    int colour = 0;
-};
 
 // A rectangle of the frame's pixels: columns left to right - 1, rows top to bottom - 1.
 struct PixelArea {

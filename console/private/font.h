@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/keys.h"
+#include "console/grid.h"
 
 namespace console {
 
