@@ -1,7 +1,6 @@
-// The keyboard buffer, the waits for keys and pauses, and the fatal error report.
+// The keyboard buffer, and the waits for keys and pauses.
 
 #include <array>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -48,7 +47,6 @@ class KeyBuffer {
 };
 
 KeyBuffer keys;
-bool reporting = false;
 // Whether the program took a key, showed a picture, paused or queued a sound since the last
 // poll that found no key.
 bool active = true;
@@ -92,7 +90,6 @@ std::string waitWholeKey() {
 
 void resetKeyboard() {
     keys.clear();
-    reporting = false;
     active = true;
 }
 
@@ -134,29 +131,4 @@ void pauseSeconds(double seconds) {
     noteActivity();
     refresh();
     while (backend().now() < deadline) backend().waitInput(deadline);
-}
-
-void fatalError(const std::string& message, const std::string& where) {
-    const std::string report = message + " in " + where;
-    // A failure while the report is on the screen only adds its line on standard error.
-    if (!reporting) {
-        reporting = true;
-        try {
-            prepareReport();
-            newLine();
-            printText(report, PrintEnd::Stay);
-            newLine();
-            newLine();
-            printText("Hit any key to return to system", PrintEnd::Stay);
-            pauseCounts(200000);
-            discardTypedKeys();
-            waitKey();
-        } catch (const ProgramEnd&) {
-            // The program ends below whether the key came or not.
-        }
-        newLine();
-        reporting = false;
-    }
-    std::fprintf(stderr, "hangman: %s\n", report.c_str());
-    throw ProgramEnd{kExitFatal};
 }

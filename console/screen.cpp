@@ -162,6 +162,7 @@ void resetConsole() {
     changed = {0, 0, kWidth, kHeight};
     unshownSince.reset();
     resetKeyboard();
+    forgetFatalReport();
 }
 
 int runProgram(Backend& backend, void (*program)()) {

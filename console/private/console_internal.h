@@ -28,8 +28,10 @@ void prepareReport();
 
 // Waits for a key and returns all of it: one character, or two (0, scan code).
 std::string waitWholeKey();
-// Empties the keyboard buffer and forgets any report under way.
+// Empties the keyboard buffer.
 void resetKeyboard();
+// Forgets any fatal error report under way.
+void forgetFatalReport();
 // Tells pollKey that the program did something since it last found no key: showed a
 // picture, paused or queued a sound.
 void noteActivity();
