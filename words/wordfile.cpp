@@ -11,12 +11,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <thread>
 #include <utility>
 
 #include "console/console.h"
 #include "console/storage.h"
+#include "words/random.h"
 #include "words/words.h"
 
 std::string SecretWord;
@@ -318,46 +318,6 @@ long long recordFor(std::uint64_t fraction, long long count) {
 }
 
 }  // namespace wordfile
-
-namespace {
-
-// The random source: a 64-bit state stepped and mixed as in SplitMix64. Its values are
-// fractions of 2^64, so that floor(u * n) reaches every record of any file, however many
-// records it holds beyond the 32,767 that a 16-bit count allows.
-std::uint64_t generatorState = 0;
-
-std::uint64_t mix(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-std::uint64_t nextFraction() {
-    generatorState += 0x9E3779B97F4A7C15ull;
-    return mix(generatorState);
-}
-
-// Seconds since local midnight, to the hundredth, as a single-precision value.
-float secondsSinceMidnight() {
-    timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local;
-    ::localtime_r(&now.tv_sec, &local);
-    const long hundredths = ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 100L +
-                            now.tv_nsec / 10'000'000L;
-    return static_cast<float>(hundredths) / 100.0f;
-}
-
-// Mixes the time of day into the state: a new seed on every pick, while two picks within
-// the same hundredth of a second still differ.
-void reseedFromTimeOfDay() {
-    const float seconds = secondsSinceMidnight();
-    std::uint32_t bits;
-    std::memcpy(&bits, &seconds, sizeof bits);
-    generatorState = mix(generatorState ^ bits);
-}
-
-}  // namespace
 
 void pickRandomWord(const std::string& wordFile) {
     reseedFromTimeOfDay();
