@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/private/backend.h"
+#include "console/utf8.h"
 
 namespace console {
 
@@ -22,22 +23,6 @@ struct Alias {
     int code;
 };
 constexpr Alias kAliases[] = {{U'\u03B2', 225}, {U'\u03BC', 230}, {U'\u2126', 234}};
-
-// Decodes the UTF-8 sequence at text[i], moving i past it; -1 for a malformed one.
-long nextCodePoint(const std::string& text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0 || lead > 0xF4) return -1;
-    long point = lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if (i >= text.size()) return -1;
-        const auto next = static_cast<unsigned char>(text[i++]);
-        if ((next & 0xC0) != 0x80) return -1;
-        point = (point << 6) | (next & 0x3F);
-    }
-    return point;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "console/keys.h"
 #include "console/private/backend.h"
+#include "console/utf8.h"
 
 namespace console {
 namespace {
@@ -84,21 +85,6 @@ int controlCodeOf(const KeyEvent& press) {
     }
 }
 
-// The code of a Unicode character in UTF-8 text, moving `at` past it; -1 for a broken one.
-char32_t nextCodePoint(const std::string& text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) return static_cast<char32_t>(-1);
-    char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        const auto next = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
-        if ((next & 0xC0) != 0x80) return static_cast<char32_t>(-1);
-        code = (code << 6) | (next & 0x3F);
-        ++at;
-    }
-    return code;
-}
-
 }  // namespace
 
 KeyMeaning meaningOf(const KeyEvent& press) {
@@ -155,7 +141,8 @@ KeyMeaning meaningOf(const KeyEvent& press) {
 std::string keysOfText(const std::string& utf8) {
     std::string keys;
     for (std::size_t at = 0; at < utf8.size();) {
-        const int code = cp437FromUnicode(nextCodePoint(utf8, at));
+        const long point = nextCodePoint(utf8, at);
+        const int code = point < 0 ? -1 : cp437FromUnicode(static_cast<char32_t>(point));
         if (code > 0 && code < 256) keys += static_cast<char>(code);
     }
     return keys;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "console/utf8.h"
+
 std::string toRecord(const std::string& text) {
     std::string record = text.substr(0, kRecordLength);
     record.resize(kRecordLength, ' ');
@@ -41,19 +43,12 @@ bool capital(char c) {
 // The character that starts at `at` as the line shows it: a UTF-8 sequence as itself, a
 // control character or a byte outside UTF-8 by its code.
 std::string described(const std::string& line, std::size_t at) {
-    const unsigned char lead = static_cast<unsigned char>(line[at]);
-    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                              : 0;
-    bool sequence = length > 0 && at + length <= line.size();
-    for (std::size_t i = 1; sequence && i < length; ++i) {
-        sequence = (static_cast<unsigned char>(line[at + i]) & 0xC0) == 0x80;
-    }
+    std::size_t end = at;
     // Appended in place: GCC 12 at -O3 warns falsely (-Wrestrict) of "\"" + std::string.
-    if (sequence) return std::string("\"").append(line, at, length).append("\"");
+    if (console::nextCodePoint(line, end) >= 0x80)
+        return std::string("\"").append(line, at, end - at).append("\"");
     char code[24];
-    std::snprintf(code, sizeof code, "code %u", lead);
+    std::snprintf(code, sizeof code, "code %u", static_cast<unsigned char>(line[at]));
     return code;
 }
 
