@@ -20,11 +20,6 @@ using support::tonesAt;
 const std::string kConsonants = "B C D F G H J K L M N P Q R S T V W X Z";
 const std::string kVowels = "A E I O U Y";
 
-short lastNonBlank(const std::string& word) {
-    const std::size_t last = word.find_last_not_of(' ');
-    return last == std::string::npos ? 0 : static_cast<short>(last + 1);
-}
-
 // "MB O3 T255 L9 F+G" begins with F sharp of octave 3.
 constexpr int kHitToneHz = 740;
 
@@ -40,6 +35,8 @@ TEST(Guess, KeysAgainstWords) {
     struct Case {
         const char* name;
         std::string word;
+        // The positions the game examines: up to the word's last character that is no blank.
+        short letters;
         std::string key;
         short differ;
         short hits;
@@ -52,23 +49,23 @@ TEST(Guess, KeysAgainstWords) {
     };
     const std::string zeros(15, '\0');
     const std::vector<Case> cases = {
-        {"miss", record("banana"), "z", 6, 0, "           ", "Z",
+        {"miss", record("banana"), 6, "z", 6, 0, "           ", "Z",
          "B C D F G H J K L M N P Q R S T V W X  ", kVowels},
-        {"double letter", record("better"), "t", 4, 2, "    T T    ", "T",
+        {"double letter", record("better"), 6, "t", 4, 2, "    T T    ", "T",
          "B C D F G H J K L M N P Q R S   V W X Z", kVowels},
-        {"vowel in three places", record("banana"), "a", 3, 3, "  A   A   A", "A", kConsonants,
+        {"vowel in three places", record("banana"), 6, "a", 3, 3, "  A   A   A", "A", kConsonants,
          "  E I O U Y"},
-        {"word of one letter repeated", record("aaaa"), "a", 0, 4, "A A A A", "", kConsonants,
+        {"word of one letter repeated", record("aaaa"), 4, "a", 0, 4, "A A A A", "", kConsonants,
          "  E I O U Y"},
-        {"capital for a lower-case word", record("banana"), "A", 6, 0, "           ", "A",
+        {"capital for a lower-case word", record("banana"), 6, "A", 6, 0, "           ", "A",
          kConsonants, kVowels},
-        {"character 0 against a word", record("banana"), std::string(1, '\0'), 6, 0, "           ",
-         " ", kConsonants, kVowels},
-        {"character 0 fills a word of code 0", zeros, std::string(1, '\0'), 0, 15,
+        {"character 0 against a word", record("banana"), 6, std::string(1, '\0'), 6, 0,
+         "           ", " ", kConsonants, kVowels},
+        {"character 0 fills a word of code 0", zeros, 15, std::string(1, '\0'), 0, 15,
          std::string(29, ' '), "", kConsonants, kVowels},
-        {"blank inside a phrase never matches", record("ice cream"), "e", 7, 2, "    E       E",
+        {"blank inside a phrase never matches", record("ice cream"), 9, "e", 7, 2, "    E       E",
          "E", kConsonants, "A   I O U Y"},
-        {"blanks only: nothing examined", record(""), "a", 0, 0, "", "", kConsonants,
+        {"blanks only: nothing examined", record(""), 0, "a", 0, 0, "", "", kConsonants,
          "  E I O U Y"},
     };
     for (const Case& c : cases) {
@@ -76,7 +73,7 @@ TEST(Guess, KeysAgainstWords) {
         headless::start();
         drawBoard();
         SecretWord = c.word;
-        LetterCount = lastNonBlank(c.word);
+        LetterCount = c.letters;
         short differ = -1;
         short hits = 5;
         short usedColumn = 40;

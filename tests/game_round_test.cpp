@@ -9,9 +9,10 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "draw/draw.h"
 #include "figure/figure.h"
 #include "game/game.h"
-#include "draw/draw.h"
+#include "game/variant.h"
 #include "tests/support.h"
 
 namespace {
@@ -280,31 +281,6 @@ TEST_F(GameRound, GuessedKeyIsRefusedUntilTheNextAcceptedKeyErasesTheMessage) {
     EXPECT_EQ(text(10, 30, 5), "B C D");
 }
 
-TEST_F(GameRound, PhraseWithABlankInsideCanBeCompleted) {
-    writeWordFile("MISC.dat", "ice cream");
-    play("icerma");
-    EXPECT_EQ(headless::run([] { playGame(Misc); }), kExitScriptEnded);
-    // One bar per letter, a gap for the blank.
-    EXPECT_EQ(text(22, 44, 20), " \xC4 \xC4 \xC4   \xC4 \xC4 \xC4 \xC4 \xC4  ");
-    EXPECT_EQ(text(21, 44, 20), " I C E   C R E A M  ");
-    EXPECT_EQ(text(27, 5, 23), counterLine(10));
-    EXPECT_EQ(tonesAt(kWinToneHz), 1);
-    expectStatistics(1, 0, 1);
-}
-
-TEST_F(GameRound, CharactersNoKeyCanGuessAreGivenFromTheStart) {
-    // The apostrophe, the hyphen and the digit are refused keys: without them given, this
-    // record could never be completed.
-    writeWordFile("MISC.dat", "o'clock t-2");
-    play("oclkt");
-    EXPECT_EQ(headless::run([] { playGame(Misc); }), kExitScriptEnded);
-    EXPECT_EQ(text(21, 44, 24), " O ' C L O C K   T - 2  ");
-    EXPECT_EQ(text(22, 44, 24), " \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4   \xC4 \xC4 \xC4  ");
-    EXPECT_EQ(text(27, 5, 23), counterLine(10));
-    EXPECT_EQ(tonesAt(kWinToneHz), 1);
-    expectStatistics(1, 0, 1);
-}
-
 TEST_F(GameRound, RecordWithNothingToGuessEndsAtOnceUncounted) {
     struct Case {
         const char* name;
@@ -336,46 +312,91 @@ TEST_F(GameRound, RecordWithNothingToGuessEndsAtOnceUncounted) {
     }
 }
 
-TEST_F(GameRound, WordAddedByTheWordToolIsPlayed) {
-    support::writeFile("words.txt", "zebra\r\n");
-    const support::ToolRun added = support::runWordTool({"add", "MISC.dat", "words.txt"});
-    EXPECT_EQ(added.status, 0) << added.err;
-    EXPECT_EQ(support::runWordTool({"list", "MISC.dat"}).out, "zebra\n");
-    play("zebra");
-    EXPECT_EQ(headless::run([] { playGame(Misc); }), kExitScriptEnded);
-    EXPECT_EQ(text(21, 44, 12), " Z E B R A  ");
-    EXPECT_EQ(text(27, 5, 23), counterLine(10));
-    EXPECT_EQ(tonesAt(kWinToneHz), 1);
-    expectStatistics(1, 0, 1);
+// One key of each character.
+std::vector<std::string> keysOf(const std::string& typed) {
+    std::vector<std::string> keys;
+    for (char key : typed) keys.emplace_back(1, key);
+    return keys;
 }
 
-TEST_F(GameRound, MissingWordFileIsWonOnlyByCharacterZero) {
-    play("x");
-    playKey(std::string("\0H", 2));  // cursor up arrives as character 0
-    EXPECT_EQ(headless::run([] { playGame(Misc); }), kExitScriptEnded);
-    EXPECT_TRUE(fs::exists("MISC.dat"));
-    EXPECT_EQ(fs::file_size("MISC.dat"), 0u);
-    std::string bars;
-    for (int i = 0; i < 15; ++i) bars += " \xC4";
-    EXPECT_EQ(text(22, 44, 32), bars + "  ");
-    EXPECT_EQ(text(27, 5, 23), counterLine(9));
-    EXPECT_EQ(tonesAt(kWinToneHz), 1);
-    expectStatistics(1, 0, 1);
+// Bars under `count` letters, as row 22 reads from column 44.
+std::string bars(int count) {
+    std::string row;
+    for (int i = 0; i < count; ++i) row += " \xC4";
+    return row + "  ";
 }
 
-TEST_F(GameRound, UsedLettersGoOnAtRow27) {
-    writeWordFile("Word.dat", "uncopyrightable");
-    const std::string keys =
-        "dfjkmqsvw"
-        "uncopyrightable";
-    play(keys);
-    EXPECT_EQ(headless::run([] { playGame(Basic); }), kExitScriptEnded);
-    EXPECT_EQ(text(26, 40, 41), listed(keys.substr(0, 21)));
-    EXPECT_EQ(text(27, 40, 6), "B L E ");
-    EXPECT_EQ(headless::cellColor(27, 40), 12);
-    EXPECT_EQ(text(27, 5, 23), counterLine(1));
-    EXPECT_EQ(tonesAt(kWinToneHz), 1);
-    expectStatistics(1, 0, 1);
+TEST_F(GameRound, GamesWonByTheirKeys) {
+    // Where the game's one word comes from.
+    enum class Words { Record, AddedByTheWordTool, NoFile };
+    struct Case {
+        const char* name;
+        const GameVariant* variant;
+        Words words;
+        std::string word;
+        std::vector<std::string> keys;  // typed a second apart
+        std::string revealed;           // row 21 from column 44
+        std::string bars;               // row 22 from column 44
+        int left;                       // wrong guesses left
+        void (*alsoShown)();            // what else the game leaves, or nothing
+    };
+    const std::vector<Case> cases = {
+        // One bar per letter, a gap for the blank.
+        {"a phrase with a blank inside is completed", &Misc, Words::Record, "ice cream",
+         keysOf("icerma"), " I C E   C R E A M  ", " \xC4 \xC4 \xC4   \xC4 \xC4 \xC4 \xC4 \xC4  ",
+         10, nullptr},
+        // The apostrophe, the hyphen and the digit are refused keys: without them given,
+        // this record could never be completed.
+        {"characters no key can guess are given from the start", &Misc, Words::Record,
+         "o'clock t-2", keysOf("oclkt"), " O ' C L O C K   T - 2  ",
+         " \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4   \xC4 \xC4 \xC4  ", 10, nullptr},
+        {"a word added by the word tool is played", &Misc, Words::AddedByTheWordTool, "zebra",
+         keysOf("zebra"), " Z E B R A  ", bars(5), 10, nullptr},
+        // A missing word file is created empty, and its record of code 0 is won only by
+        // character 0, which a cursor key brings.
+        {"a missing word file is won only by character 0",
+         &Misc,
+         Words::NoFile,
+         "",
+         {"x", std::string("\0H", 2)},
+         std::string(32, ' '),
+         bars(15),
+         9,
+         [] {
+             EXPECT_TRUE(fs::exists("MISC.dat"));
+             EXPECT_EQ(fs::file_size("MISC.dat"), 0u);
+         }},
+        {"the used letters go on at row 27", &Basic, Words::Record, "uncopyrightable",
+         keysOf("dfjkmqsvwuncopyrightable"), " U N C O P Y R I G H T A B L E  ", bars(15), 1,
+         [] {
+             EXPECT_EQ(text(26, 40, 41), listed("dfjkmqsvwuncopyrighta"));
+             EXPECT_EQ(text(27, 40, 6), "B L E ");
+             EXPECT_EQ(headless::cellColor(27, 40), 12);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each game in an empty folder.
+        for (const fs::directory_entry& file : fs::directory_iterator(dir())) fs::remove(file);
+        headless::start();
+        clock = 0;
+        if (c.words == Words::Record) writeWordFile(c.variant->wordFile, c.word);
+        if (c.words == Words::AddedByTheWordTool) {
+            support::writeFile("words.txt", c.word + "\r\n");
+            const support::ToolRun added =
+                support::runWordTool({"add", c.variant->wordFile, "words.txt"});
+            EXPECT_EQ(added.status, 0) << added.err;
+            EXPECT_EQ(support::runWordTool({"list", c.variant->wordFile}).out, c.word + "\n");
+        }
+        for (const std::string& key : c.keys) playKey(key);
+        EXPECT_EQ(headless::run([&] { playGame(*c.variant); }), kExitScriptEnded);
+        EXPECT_EQ(text(21, 44, static_cast<int>(c.revealed.size())), c.revealed);
+        EXPECT_EQ(text(22, 44, static_cast<int>(c.bars.size())), c.bars);
+        EXPECT_EQ(text(27, 5, 23), counterLine(c.left));
+        EXPECT_EQ(tonesAt(kWinToneHz), 1);
+        expectStatistics(1, 0, 1);
+        if (c.alsoShown != nullptr) c.alsoShown();
+    }
 }
 
 }  // namespace

@@ -15,9 +15,6 @@
 
 namespace {
 
-using support::blank;
-using support::expectText;
-
 // A console that looks at the screen whenever the program pauses, that is once after every
 // step of the run (and in the nap of a pollKey that found nothing), and that types each key
 // once a given number of such looks have been taken.
@@ -125,22 +122,7 @@ TEST_F(ExitScreen, WithoutAKeyTheScreenIsDrawnAnewAndTheRunnerRunsAgain) {
 TEST_F(ExitScreen, LeavesBannerPromptNameAndWallWithTheRunnerGone) {
     headless::type("z");
     EXPECT_EQ(headless::run(showExitScreen), kExitNormal);
-    const char* const banner[] = {
-        " ▒▒▒▒▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▒▒▄   ▒▒▒▒▒▄   ▒▒▄ ▒▒▄  ▒▒▒▒▒▒▄ ",
-        " ▒▒█▀▀▀▀  ▒▒█▀▒▒█  ▒▒█▀▒▒█  ▒▒█▀▒▒█  ▒▒█▀▒▒█  ▒▒█ ▒▒█  ▒▒█▀▀▀▀ ",
-        " ▒▒█▒▒▒▄  ▒▒█ ▒▒█  ▒▒█ ▒▒█  ▒▒█ ▒▒█  ▒▒▒▒▒█▀   ▒▒▒▒█▀  ▒▒▒▒▒▄  ",
-        " ▒▒█ ▒▒█  ▒▒█ ▒▒█  ▒▒█ ▒▒█  ▒▒█ ▒▒█  ▒▒█ ▒▒▄    ▒▒█▀   ▒▒█▀▀▀  ",
-        " ▒▒▒▒▒▒█  ▒▒▒▒▒▒█  ▒▒▒▒▒▒█  ▒▒▒▒▒█▀  ▒▒▒▒▒█▀    ▒▒█    ▒▒▒▒▒▒▄ ",
-        "  ▀▀▀▀▀▀   ▀▀▀▀▀▀   ▀▀▀▀▀▀   ▀▀▀▀▀    ▀▀▀▀▀      ▀▀     ▀▀▀▀▀▀ ",
-    };
-    for (int i = 0; i < 6; ++i) {
-        expectText(5 + i, 10, cp437(banner[i]), 14, "banner row " + std::to_string(5 + i));
-    }
-    expectText(26, 5, "Press any key to exit  ", 15, "prompt");
-    expectText(26, 28, "Ann", 12, "name");
-    expectText(21, 1, std::string(80, '\xB1'), 2, "upper wall");
-    expectText(22, 1, std::string(80, '\xB1'), 10, "lower wall");
-    EXPECT_TRUE(blank(19) && blank(20));
+    EXPECT_TRUE(support::screenMatchesDump("exit"));
 }
 
 TEST(ExitStatus, QuittingFromTheMenuEndsTheProgramNormally) {

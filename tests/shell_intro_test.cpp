@@ -15,9 +15,7 @@
 namespace {
 
 using support::blank;
-using support::centredColumn;
 using support::expectText;
-using support::framedText;
 
 const std::string kPrompt = "Enter name and press <ENTER>: ";
 
@@ -164,36 +162,13 @@ TEST_F(Intro, NameIsTakenAsTheLineEditorGivesIt) {
 
 TEST_F(Intro, WelcomeScreenTextsAreCentredInsideTheWhiteFrame) {
     EXPECT_EQ(headless::run(showWelcome), kExitScriptEnded);
-    EXPECT_EQ(headless::cellChar(1, 1), 0xB1);
-    EXPECT_EQ(headless::cellColor(29, 80), 15);
-    expectText(3, 23, "Welcome to Zemko's Hangman Ver 1.0 !", 15, "heading");
-    for (int row = 5; row <= 24; ++row) {
-        const std::string line = framedText(row);
-        EXPECT_GE(line.size(), 41u) << "row " << row;
-        EXPECT_LE(line.size(), 56u) << "row " << row;
-        expectText(row, centredColumn(line), line, 10, "row " + std::to_string(row));
-    }
-    EXPECT_TRUE(blank(4, 2, 79) && blank(25, 2, 79));
-    expectText(26, 38, "THANKS", 12, "THANKS");
-    expectText(27, 5, "Press any key ...", 15, "prompt");
+    EXPECT_TRUE(support::screenMatchesDump("welcome"));
 }
 
 TEST_F(Intro, NoticeScreenShowsOverTheBannerInAYellowFrame) {
     headless::type("Ann\rx");
     EXPECT_EQ(headless::run(runIntroSequence), kExitScriptEnded);
-    expectText(3, 6, cp437(" ▒▒▄ ▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▄▄ ▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▄▄▒▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▄▄ ▒▒▄ "),
-               12, "banner");
-    EXPECT_EQ(headless::cellChar(29, 1), 0xB1);
-    EXPECT_EQ(headless::cellColor(29, 1), 14);
-    EXPECT_EQ(headless::cellColor(1, 80), 14);
-    for (int row = 9; row <= 22; ++row) {
-        const std::string line = framedText(row);
-        EXPECT_GE(line.size(), 60u) << "row " << row;
-        EXPECT_LE(line.size(), 68u) << "row " << row;
-        expectText(row, centredColumn(line), line, 10, "row " + std::to_string(row));
-    }
-    expectText(26, centredColumn(kNoticeLine), kNoticeLine, 12, "notice line");
-    expectText(27, 5, "Press any key ...", 15, "prompt");
+    EXPECT_TRUE(support::screenMatchesDump("notice"));
 }
 
 TEST_F(Intro, NoticesEndOnAnyKeyTakenWhole) {

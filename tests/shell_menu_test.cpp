@@ -13,8 +13,6 @@
 
 namespace {
 
-using support::expectText;
-
 class Menu : public support::FreshScreen {
   protected:
     // Runs the menu on the keys and returns the letter it took, or 0 when it took none.
@@ -28,63 +26,7 @@ class Menu : public support::FreshScreen {
 
 TEST_F(Menu, ScreenShowsFrameBannerNoticeAndItemsInTheirColours) {
     EXPECT_EQ(menuKey(""), 0);
-    for (int column = 1; column <= 80; ++column) {
-        for (int row : {1, 29}) {
-            EXPECT_EQ(headless::cellChar(row, column), 0xB1) << row << "," << column;
-            EXPECT_EQ(headless::cellColor(row, column), 13) << row << "," << column;
-        }
-        EXPECT_EQ(headless::cellChar(30, column), ' ') << "row 30 stays clear";
-    }
-    for (int row = 1; row <= 29; ++row) {
-        for (int column : {1, 80}) {
-            EXPECT_EQ(headless::cellChar(row, column), 0xB1) << row << "," << column;
-            EXPECT_EQ(headless::cellColor(row, column), 13) << row << "," << column;
-        }
-    }
-    const char* const banner[] = {
-        " ▒▒▄ ▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▄▄ ▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▄▄▒▒▒▄  ▒▒▒▒▒▒▄  ▒▒▒▄▄ ▒▒▄ ",
-        " ▒▒█ ▒▒█  ▒▒█▀▒▒█  ▒▒█▒▒█▒▒█  ▒▒█▀▀▀▀  ▒▒█▒▒█▒▒█  ▒▒█▀▒▒█  ▒▒█▒▒█▒▒█ ",
-        " ▒▒▒▒▒▒█  ▒▒▒▒▒▒█  ▒▒█ ▀▒▒▒█  ▒▒█▒▒▒▄  ▒▒█ ▀▀▒▒█  ▒▒▒▒▒▒█  ▒▒█ ▀▒▒▒█ ",
-        " ▒▒█▀▒▒█  ▒▒█ ▒▒█  ▒▒█   ▒▒█  ▒▒█ ▒▒█  ▒▒█   ▒▒█  ▒▒█ ▒▒█  ▒▒█   ▒▒█ ",
-        " ▒▒█ ▒▒█  ▒▒█ ▒▒█  ▒▒█   ▒▒█  ▒▒▒▒▒▒█  ▒▒█   ▒▒█  ▒▒█ ▒▒█  ▒▒█   ▒▒█ ",
-        "  ▀▀  ▀▀   ▀▀  ▀▀   ▀▀    ▀▀   ▀▀▀▀▀▀   ▀▀    ▀▀   ▀▀  ▀▀   ▀▀    ▀▀ ",
-    };
-    for (int i = 0; i < 6; ++i) {
-        expectText(3 + i, 6, cp437(banner[i]), 12, "banner row " + std::to_string(3 + i));
-    }
-    // The notice line is centred over the banner's blank last row, which is all that is left
-    // of that row.
-    const int noticeColumn = support::centredColumn(kNoticeLine);
-    expectText(9, noticeColumn, kNoticeLine, 12, "notice line");
-    EXPECT_TRUE(support::blank(9, 2, noticeColumn - 1));
-    EXPECT_TRUE(support::blank(9, noticeColumn + static_cast<int>(kNoticeLine.size()), 79));
-
-    struct Item {
-        int row;
-        int column;
-        int colour;
-        std::string text;
-    };
-    const std::vector<Item> items = {
-        {27, 65, 15, "Version 1.0"},
-        {12, 6, 15, "Select an option"},
-        {13, 8, 15, "\xB3"},
-        {14, 8, 15, "\xB3"},
-        {15, 8, 14, "*"},
-        {16, 7, 11, "(A) Intro screens"},
-        {17, 7, 10, "(B) Help"},
-        {18, 7, 15, "(C) Basic Play"},
-        {19, 7, 13, "(D) Advanced Play"},
-        {20, 7, 2, "(E) Misc Play"},
-        {21, 7, 6, "(F) Add Misc Words (You build!)"},
-        {22, 7, 12, "(Q)uit, BYE!"},
-        {24, 6, 14, "Enter a letter:"},
-    };
-    for (const Item& item : items) {
-        expectText(item.row, item.column, item.text, item.colour, item.text);
-        EXPECT_TRUE(support::blank(item.row, item.column + static_cast<int>(item.text.size()), 79))
-            << "nothing after " << item.text;
-    }
+    EXPECT_TRUE(support::screenMatchesDump("menu"));
 }
 
 TEST_F(Menu, TakesTheSevenLettersInEitherCaseAndNothingElse) {

@@ -69,6 +69,8 @@ _INDEX_OF_RGB = {rgb: i for i, rgb in enumerate(PALETTE)}
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FONT_FILE = os.path.join(HERE, "..", "..", "console", "font.inc")
+# The fixed screens as text, which the unit tests keep (support::screenMatchesDump).
+SCREENS_DIR = os.path.join(HERE, "..", "screens")
 
 
 def records(*words):
@@ -164,6 +166,20 @@ class Screen:
     def dump(self):
         return "\n".join(f"{r:2} |{self.row(r)}|" for r in range(1, ROWS + 1))
 
+    def differences(self, name, skip_rows=()):
+        """The cells where the screen differs from the dump tests/screens/<name>.txt, in
+        words, but for the rows in skip_rows; [] when it shows the same."""
+        found = []
+        for row, cells in enumerate(screen_dump(name), start=1):
+            if row in skip_rows:
+                continue
+            for column, (want, want_colour) in enumerate(cells, start=1):
+                got, got_colour = self.char(row, column), self.color(row, column)
+                if (got, got_colour) != (want, want_colour):
+                    found.append(f"row {row}, column {column}: {got!r} in {got_colour}, "
+                                 f"the dump has {want!r} in {want_colour}")  # fmt: skip
+        return found
+
     def save_png(self, path):
         """Writes the picture as an indexed PNG (palette colours; UNKNOWN as grey)."""
         palette = b"".join(struct.pack(">I", c)[1:] for c in PALETTE) + b"\x80\x80\x80"
@@ -185,6 +201,17 @@ class Screen:
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         with open(path, "wb") as f:
             f.write(png)
+
+
+def screen_dump(name):
+    """The dump tests/screens/<name>.txt as rows of (character, colour) cells: 30 rows of 80
+    characters, a blank line, and 30 rows of their colours in hexadecimal ("." for a blank
+    cell, whose colour is None here as in Screen.color)."""
+    with open(os.path.join(SCREENS_DIR, name + ".txt"), encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    texts, colours = lines[:ROWS], lines[ROWS + 1 : 2 * ROWS + 1]
+    return [[(t, None if c == "." else int(c, 16)) for t, c in zip(text, colour)]
+            for text, colour in zip(texts, colours)]  # fmt: skip
 
 
 def read_png(path):
@@ -529,6 +556,12 @@ def check(condition, message):
     """An assertion that stays on under python3 -O."""
     if not condition:
         raise AssertionError(message)
+
+
+def check_dump(screen, name, skip_rows=()):
+    """Fails the test where the screen differs from the dump tests/screens/<name>.txt."""
+    found = screen.differences(name, skip_rows)
+    check(not found, f"{name}: " + "; ".join(found[:12]) + (" ..." if len(found) > 12 else ""))
 
 
 def supplied_files():

@@ -4,7 +4,7 @@ it all again and the new name replaces the old one."""
 
 import harness
 from harness import (BLACK, BROWN, GREEN, LIGHT_GREEN, LIGHT_RED, WHITE, YELLOW,
-                     check)  # fmt: skip
+                     check, check_dump)  # fmt: skip
 
 TITLE_WORDS = ((25, "Welcome", 2), (33, "to", 3), (36, "Zemko's", 4), (44, "HANGMAN", 5),
                (52, "Now!", 6))  # fmt: skip
@@ -33,20 +33,14 @@ def through_intro_checked(game, name):
     game.key("Return")
 
     welcome = game.wait_text(27, 5, "Press any key ...", WHITE)
-    check(welcome.text(3, 23, 36) == "Welcome to Zemko's Hangman Ver 1.0 !", "welcome heading")
-    check(welcome.row(1) == "▒" * 80 and welcome.color(1, 1) == WHITE, "white frame")
-    check(welcome.text(26, 38, 6) == "THANKS" and welcome.color(26, 38) == LIGHT_RED, "THANKS")
-    check(welcome.colors(5, 2, 78) == {LIGHT_GREEN}, "the welcome text is light green")
+    check_dump(welcome, "welcome")
     game.key("space")
 
     notice = game.wait_for(
         lambda s: s.color(1, 1) == YELLOW and s.text(27, 5, 17) == "Press any key ...",
         "the notice screen",
     )
-    check(notice.text(3, 6, 9) == " ▒▒▄ ▒▒▄ " and notice.color(3, 7) == LIGHT_RED,
-          "the banner above the notice")  # fmt: skip
-    check(notice.row(29) == "▒" * 80 and notice.colors(29, 1, 80) == {YELLOW}, "yellow frame")
-    check(notice.colors(9, 2, 78) == {LIGHT_GREEN}, "the notice text starts on row 9")
+    check_dump(notice, "notice")
     game.key("Return")
 
     menu = game.wait_text(24, 6, "Enter a letter:", YELLOW)

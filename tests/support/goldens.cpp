@@ -1,4 +1,5 @@
-// Golden pictures: compared, described where they differ, and refreshed on request.
+// Goldens, as pictures and as text dumps: compared, described where they differ, and refreshed
+// on request.
 #include "tests/support/goldens.h"
 
 #include <algorithm>
@@ -6,12 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "console/grid.h"
+#include "console/headless.h"
 #include "console/png.h"
+#include "console/private/font.h"
+#include "console/utf8.h"
 #include "tests/support/screen.h"
 
 namespace support {
@@ -119,6 +124,129 @@ std::string describeDifference(const console::IndexedImage& golden,
     }
     return failure << "\nthe screen is in " << actualPath.string()
                    << "\n(a change on purpose: refresh with HANGMAN_UPDATE_GOLDENS=1)";
+}
+
+namespace {
+
+constexpr int kMostCellsListed = 12;
+
+// The character as UTF-8, as the dump holds it; U+FFFD for a cell that shows no character.
+std::string utf8Of(unsigned char code) {
+    const char32_t unicode = code == 0     ? U'\uFFFD'
+                             : code == ' ' ? U' '
+                                           : console::kFont[code].unicode;
+    std::string bytes;
+    if (unicode < 0x80) {
+        bytes += static_cast<char>(unicode);
+    } else if (unicode < 0x800) {
+        bytes += static_cast<char>(0xC0 | unicode >> 6);
+        bytes += static_cast<char>(0x80 | (unicode & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xE0 | unicode >> 12);
+        bytes += static_cast<char>(0x80 | (unicode >> 6 & 0x3F));
+        bytes += static_cast<char>(0x80 | (unicode & 0x3F));
+    }
+    return bytes;
+}
+
+// One cell as the dump holds it: its character in UTF-8 and its colour's digit.
+struct DumpCell {
+    std::string character;
+    char colour;
+
+    bool operator==(const DumpCell& other) const {
+        return character == other.character && colour == other.colour;
+    }
+};
+using DumpGrid = std::vector<std::vector<DumpCell>>;
+
+DumpGrid gridShown() {
+    DumpGrid grid(console::kRows);
+    for (int row = 1; row <= console::kRows; ++row) {
+        for (int column = 1; column <= console::kColumns; ++column) {
+            const unsigned char code = headless::cellChar(row, column);
+            const int colour = headless::cellColor(row, column);
+            grid[row - 1].push_back(
+                {utf8Of(code), colour == 0 ? '.' : "0123456789ABCDEF"[colour & 15]});
+        }
+    }
+    return grid;
+}
+
+std::string dumpText(const DumpGrid& grid) {
+    std::string text;
+    for (const auto& row : grid) {
+        for (const DumpCell& cell : row) text += cell.character;
+        text += '\n';
+    }
+    text += '\n';
+    for (const auto& row : grid) {
+        for (const DumpCell& cell : row) text += cell.colour;
+        text += '\n';
+    }
+    return text;
+}
+
+// The dump read back; nothing when it is not 30 rows of 80 characters, a blank line, and 30
+// rows of 80 colours.
+std::optional<DumpGrid> readDump(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() != 2 * console::kRows + 1 || !lines[console::kRows].empty())
+        return std::nullopt;
+    DumpGrid grid(console::kRows);
+    for (int row = 0; row < console::kRows; ++row) {
+        const std::string& characters = lines[row];
+        const std::string& colours = lines[console::kRows + 1 + row];
+        if (colours.size() != static_cast<std::size_t>(console::kColumns)) return std::nullopt;
+        for (std::size_t at = 0; at < characters.size();) {
+            const std::size_t start = at;
+            if (console::nextCodePoint(characters, at) < 0) return std::nullopt;
+            grid[row].push_back({characters.substr(start, at - start), ' '});
+        }
+        if (grid[row].size() != static_cast<std::size_t>(console::kColumns)) return std::nullopt;
+        for (int column = 0; column < console::kColumns; ++column)
+            grid[row][column].colour = colours[column];
+    }
+    return grid;
+}
+
+}  // namespace
+
+::testing::AssertionResult screenMatchesDump(const std::string& name) {
+    const std::string path = std::string(HANGMAN_SCREENS_DIR) + "/" + name + ".txt";
+    const DumpGrid shown = gridShown();
+    const std::optional<DumpGrid> dump = readDump(path);
+    if (dump && *dump == shown) return ::testing::AssertionSuccess();
+    if (updatingGoldens()) {
+        std::filesystem::create_directories(HANGMAN_SCREENS_DIR);
+        std::ofstream(path, std::ios::binary) << dumpText(shown);
+        std::printf("wrote %s\n", path.c_str());
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the screen differs from " << path << "\n";
+    if (!dump) {
+        failure << "which is missing or not a dump of 30 rows of 80 cells";
+    } else {
+        int count = 0;
+        for (int row = 0; row < console::kRows; ++row) {
+            for (int column = 0; column < console::kColumns; ++column) {
+                const DumpCell& want = (*dump)[row][column];
+                const DumpCell& got = shown[row][column];
+                if (want == got) continue;
+                if (++count > kMostCellsListed) continue;
+                failure << "  row " << row + 1 << ", column " << column + 1 << ": \""
+                        << got.character << "\" in " << got.colour << ", the dump has \""
+                        << want.character << "\" in " << want.colour << "\n";
+            }
+        }
+        if (count > kMostCellsListed) failure << "  ... " << count << " cells in all\n";
+    }
+    return failure << "the screen:\n"
+                   << dumpText(shown)
+                   << "(a change on purpose: refresh with HANGMAN_UPDATE_GOLDENS=1)";
 }
 
 }  // namespace support

@@ -1,5 +1,5 @@
 #pragma once
-// The screen compared with golden pictures.
+// The screen compared with goldens: pictures (tests/golden/) and text dumps (tests/screens/).
 
 #include <gtest/gtest.h>
 
@@ -18,5 +18,12 @@ namespace support {
 // which writes every golden that differs, and check the change with git diff before
 // committing it.
 ::testing::AssertionResult screenMatchesGolden(const std::string& name);
+
+// Compares the text grid with the dump tests/screens/<name>.txt: 30 rows of the 80 characters
+// the screen shows, a blank line, then 30 rows of the colour each character is drawn in (a
+// hexadecimal digit, "." for a blank cell). The window's end-to-end tests read the same
+// files. When they differ, the failure names the differing cells. HANGMAN_UPDATE_GOLDENS=1
+// writes the dump of the screen in place of a dump that differs, as it does the pictures.
+::testing::AssertionResult screenMatchesDump(const std::string& name);
 
 }  // namespace support

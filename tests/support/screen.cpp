@@ -2,7 +2,6 @@
 #include "tests/support/screen.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "console/console.h"
@@ -47,17 +46,6 @@ bool blank(int row, int first, int last) {
         }
     }
     return ::testing::AssertionSuccess();
-}
-
-int centredColumn(const std::string& text) {
-    return static_cast<int>(std::nearbyint(41 - text.size() / 2.0));
-}
-
-std::string framedText(int row) {
-    const std::string inside = headless::rowText(row).substr(1, 78);
-    const std::size_t first = inside.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return inside.substr(first, inside.find_last_not_of(' ') - first + 1);
 }
 
 bool onScreen(const std::string& text) {

@@ -25,10 +25,6 @@ void expectText(int row, int column, const std::string& text, int colour, const 
 bool blank(int row, int first = 1, int last = console::kColumns);
 // Passes when no row shows anything; names the first that does.
 ::testing::AssertionResult screenIsBlank();
-// The column where a centred text starts: 41 less half its length, a half to the even.
-int centredColumn(const std::string& text);
-// The text of a row between the frame's columns, without the blanks round it.
-std::string framedText(int row);
 // True when the text stands somewhere on the screen.
 bool onScreen(const std::string& text);
 
