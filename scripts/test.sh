@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game twice (build/ as released, build-asan/ with
-# AddressSanitizer and UndefinedBehaviorSanitizer), each with warnings as errors, and runs
-# every test in both: unit tests on the headless console and end-to-end tests of the real
-# program in its own Xvfb, the installed game among them. The browser's page (build-web/,
-# built first) is tested in headless Chromium from build/. Each fuzz target then runs for a
-# short while. Then makes the Debian package of the release build and checks what it holds.
+# Installs what is missing and builds the game four times: the browser's page (build-web/,
+# first), build/ as released, build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer,
+# each with warnings as errors, and build-libcxx/ on clang with libc++ (the game alone). It
+# runs every test in build/ and build-asan/: unit tests on the headless console and end-to-end
+# tests of the real program in its own Xvfb, the installed game among them; the page is tested
+# in headless Chromium from build/. Each fuzz target then runs for a short while (built by
+# scripts/fuzz.sh in build-fuzz/). Then makes the Debian package of the release build and
+# checks what it holds.
 # Every suite runs whatever an earlier one found; the command fails if any failed.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"

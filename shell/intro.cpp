@@ -123,7 +123,7 @@ struct TitleWord {
     int column;
     const char* word;
 };
-const TitleWord TitleWords[5] = {
+const TitleWord kTitleWords[5] = {
     {25, "Welcome"}, {33, "to"}, {36, "Zemko's"}, {44, "HANGMAN"}, {52, "Now!"},
 };
 
@@ -201,7 +201,7 @@ void showNotice() {
 void animateTitle() {
     // No pause of its own: once the speaker's queue is full, each tone waits for room.
     for (int w = 0; w < 5; ++w) {
-        const TitleWord& title = TitleWords[w];
+        const TitleWord& title = kTitleWords[w];
         const std::string word = title.word;
         for (int row = 2; row <= 27; ++row) {
             locate(row, title.column);
