@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "game/game.h"
 #include "draw/draw.h"
+#include "game/game.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "console/speaker.h"
-#include "game/game.h"
 #include "draw/draw.h"
+#include "game/game.h"
 #include "words/words.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "console/console.h"
 #include "console/speaker.h"
+#include "draw/draw.h"
 #include "figure/figure.h"
 #include "game/game.h"
 #include "game/variant.h"
-#include "draw/draw.h"
 #include "words/words.h"
 
 // Positions 1 to LetterCount of SecretWord are the ones a game examines: up to the last

@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "figure/figure.h"
 #include "draw/draw.h"
+#include "figure/figure.h"
 #include "tests/support.h"
 
 namespace {
