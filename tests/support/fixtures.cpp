@@ -1,4 +1,5 @@
 // Fresh consoles, scratch working directories and the files in them.
+
 #include "tests/support/fixtures.h"
 
 #include <stdlib.h>

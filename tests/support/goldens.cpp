@@ -1,5 +1,6 @@
 // Goldens, as pictures and as text dumps: compared, described where they differ, and refreshed
 // on request.
+
 #include "tests/support/goldens.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // What the headless console shows and played.
+
 #include "tests/support/screen.h"
 
 #include <algorithm>

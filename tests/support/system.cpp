@@ -1,4 +1,5 @@
 // Small file systems in mount namespaces, and dropping to an ordinary user.
+
 #include "tests/support/system.h"
 
 #include <fcntl.h>

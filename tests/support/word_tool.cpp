@@ -1,4 +1,5 @@
 // The word tool started in a child process, its output kept in memory.
+
 #include "tests/support/word_tool.h"
 
 #include <fcntl.h>
