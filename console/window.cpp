@@ -108,7 +108,10 @@ class WindowBackend : public console::Backend {
 
   private:
     bool noDisplay(const char* why) {
-        std::fprintf(stderr, "hangman: no display found (set DISPLAY to an X server): %s\n", why);
+        std::fprintf(stderr,
+                     "hangman: no display found (set DISPLAY to an X server; a Wayland desktop "
+                     "runs one, XWayland): %s\n",
+                     why);
         close();
         return false;
     }
@@ -121,6 +124,9 @@ class WindowBackend : public console::Backend {
         console::QuietStandardError quiet;
         // The signals are the program's own (QuitOnSignals).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window is an X client (its errors and attributes are X's), on a Wayland desktop
+        // through XWayland; SDL_VIDEODRIVER, where set, still chooses.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         sdlOpen_ = SDL_Init(SDL_INIT_VIDEO) == 0;
         if (sdlOpen_) quitOnSignals_.start();
         return sdlOpen_;

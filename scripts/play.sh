@@ -3,9 +3,10 @@
 # which keeps MISC.dat (the words added with menu choice F) and every file the player
 # changed: the supplied word files and README.TXT are put there only when missing.
 set -euo pipefail
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display: neither DISPLAY nor WAYLAND_DISPLAY is set. The game opens a window," >&2
-    echo "so start it from a terminal of your desktop session." >&2
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No display: DISPLAY is not set. The game opens a window on an X display, so start" >&2
+    echo "it from a terminal of your desktop session; a Wayland desktop provides one through" >&2
+    echo "XWayland (Debian's package xwayland), which GNOME and KDE start by themselves." >&2
     exit 1
 fi
 source "$(dirname "$0")/setup.sh"

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs whatever the game's build is missing from Debian's packages (through sudo when
-# not root) and builds the game alone in build-play/. The other scripts source it for its
-# functions.
+# Installs whatever the game's build and its Debian package (cpack -G DEB) need from
+# Debian's packages (through sudo when not root) and builds the game alone in build-play/.
+# The other scripts source it for its functions.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# What the game needs to build; the tests need more (test.sh).
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libqrencode-dev)
+# What the game needs to build and to be made into a Debian package (cpack's generator runs
+# file); the tests need more (test.sh).
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libqrencode-dev file)
 
-# Installs those of the named packages that are not installed yet.
+# Installs those of the named packages that are not installed yet. A command that needs
+# several sets names them all in one call, so that a user without the rights to install
+# learns the whole list at once.
 install_missing() {
     local missing=() package
     for package in "$@"; do
@@ -18,19 +21,31 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null; then
-            echo "These Debian packages are missing: ${missing[*]}" >&2
-            echo "Installing them needs root, and sudo is not installed. Either run this" >&2
-            echo "command as root, or install sudo as root (apt-get install sudo), add" >&2
-            echo "yourself to the group sudo (adduser $(id -un) sudo), log in again and rerun it." >&2
-            exit 1
-        fi
+        local user
+        user=$(id -un)
+        command -v sudo >/dev/null || cannot_install "sudo is not installed" \
+            "as root, install sudo (apt-get install sudo) and add yourself to the group sudo (adduser $user sudo)" \
+            "${missing[@]}"
+        # Asks for the password, if sudo wants one, before anything else is said.
+        sudo -v || cannot_install "sudo refused" \
+            "ask whoever looks after this machine for sudo rights (as root: adduser $user sudo)" \
+            "${missing[@]}"
         sudo=(sudo)
     fi
     echo "Installing ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# cannot_install WHY ADVICE PACKAGES...: says what is missing and how to get it, and exits.
+cannot_install() {
+    local why=$1 advice=$2
+    shift 2
+    echo "error: these Debian packages are missing: $*" >&2
+    echo "Installing them needs root, and $why. Either run this command as root, or" >&2
+    echo "$advice, log in again and rerun it." >&2
+    exit 1
 }
 
 # Configures and builds one build directory: build_in DIR [cmake options...].
@@ -51,11 +66,12 @@ build_web() {
     NODE_PATH=/usr/share/nodejs cmake --build build-web -j"$(nproc)"
 }
 
-# What the browser tests and the browser benchmark need: Debian's Chromium, Node.js with npm
-# (the machine's own where it has one), and the npm packages that tests/web's lock file pins.
-install_browser_tools() {
-    install_missing chromium
-    command -v npm >/dev/null || install_missing nodejs npm
+# What the browser tests and the browser benchmark need: Debian's Chromium and Node.js with
+# npm (the machine's own where it has one), then the npm packages that tests/web's lock file
+# pins, fetched from the npm registry into tests/web/node_modules/.
+BROWSER_PACKAGES=(chromium)
+command -v npm >/dev/null || BROWSER_PACKAGES+=(nodejs npm)
+install_npm_packages() {
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 }
 

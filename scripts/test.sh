@@ -7,22 +7,73 @@
 # in headless Chromium from build/. Each fuzz target then runs for a short while (built by
 # scripts/fuzz.sh in build-fuzz/). Then makes the Debian package of the release build and
 # checks what it holds.
-# Every suite runs whatever an earlier one found; the command fails if any failed.
+# Every step runs whatever an earlier one found, unless it needs what an earlier one failed
+# to make; the command fails if any failed. Each step's output is kept in build-logs/, and
+# the summary at the end (scripts/test_summary.py) tells each suite's passed, failed and
+# skipped tests, why each skipped, how each failed, and what to do about a step that stopped.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
-install_missing "${BUILD_PACKAGES[@]}" libgtest-dev python3 xvfb xdotool x11-apps x11-utils \
-    libxtst-dev libxdamage-dev clang-14 libc++-14-dev libc++abi-14-dev \
-    desktop-file-utils appstream file zbar-tools "${WEB_PACKAGES[@]}"
-install_browser_tools
 
-build_web
-build_in build -DCMAKE_CXX_FLAGS=-Werror
-build_in build-asan -DCMAKE_CXX_FLAGS=-Werror -DHANGMAN_SANITIZE=ON
+logs=build-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# run_step NAME TITLE HINT COMMAND...: runs the command (a function's commands stop at the
+# first that fails), its output shown and kept in build-logs/NAME.log, and notes how it
+# ended in build-logs/steps for the summary, with the hint of what to do should it fail.
+# Never fails itself: passed NAME tells.
+run_step() {
+    local name=$1 title=$2 hint=$3 status
+    shift 3
+    echo "== $title"
+    set +e
+    (set -e; "$@") </dev/null 2>&1 | tee "$logs/$name.log"
+    status=${PIPESTATUS[0]}
+    set -e
+    printf '%s\t%s\t%s\t%s\n' "$name" "$status" "$title" "$hint" >>"$logs/steps"
+}
+passed() { grep -q "^$1"$'\t'"0"$'\t' "$logs/steps"; }
+# not_run NAME TITLE WHY: a step left out, and why.
+not_run() { printf '%s\t-\t%s\t%s\n' "$1" "$2" "$3" >>"$logs/steps"; }
+
+summary() {
+    if command -v python3 >/dev/null; then
+        python3 scripts/test_summary.py "$logs"
+    else
+        # Only the packages' step can have run without python3: say how it ended.
+        echo "== Summary"
+        echo "packages: stopped, python3 is not installed yet. The end of its log:"
+        tail -n 5 "$logs/packages.log"
+        return 1
+    fi
+}
+
+# Every round of packages in one: a user without the rights to install learns them all.
+run_step packages "the Debian packages" \
+    "install the packages named above (as root, or rerun as a user with sudo), or check apt's network and sources" \
+    install_missing "${BUILD_PACKAGES[@]}" libgtest-dev python3 xvfb xdotool x11-apps x11-utils \
+    libxtst-dev libxdamage-dev clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev \
+    desktop-file-utils appstream zbar-tools "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
+if ! passed packages; then
+    summary
+    exit 1
+fi
+
+run_step npm "the page tests' npm packages (tests/web)" \
+    "npm could not fetch the packages that tests/web/package-lock.json pins: check the network or npm's registry and proxy settings (npm config list), then rerun" \
+    install_npm_packages
+run_step page "the page (build-web/)" \
+    "emscripten could not build the page: its first error is above, and the whole log in build-logs/page.log" \
+    build_web
+run_step build "the release build (build/)" "the first compiler error is above" \
+    build_in build -DCMAKE_CXX_FLAGS=-Werror
+run_step build-asan "the sanitizer build (build-asan/)" "the first compiler error is above" \
+    build_in build-asan -DCMAKE_CXX_FLAGS=-Werror -DHANGMAN_SANITIZE=ON
 # The game's code must also build on clang with libc++ (the browser's toolchain); the tests
 # link Debian's GoogleTest, built for libstdc++, and stay out.
-cmake -S . -B build-libcxx -DCMAKE_CXX_COMPILER=clang++-14 \
+run_step build-libcxx "the clang and libc++ build (build-libcxx/)" "the first compiler error is above" \
+    build_in build-libcxx -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror" -DHANGMAN_TESTS=OFF
-cmake --build build-libcxx -j"$(nproc)"
 
 # What the package lacks, one line each; nothing when it is whole.
 package_faults() {
@@ -30,6 +81,8 @@ package_faults() {
     [ "$(dpkg-deb --field "$deb" Section)" = games ] || echo "its section is not games"
     dpkg-deb --field "$deb" Depends | grep -q 'libsdl2' || echo "it does not depend on SDL2"
     dpkg-deb --field "$deb" Depends | grep -q 'libqrencode' || echo "it does not depend on libqrencode"
+    dpkg-deb --field "$deb" Depends | grep -q 'hicolor-icon-theme' ||
+        echo "it does not depend on hicolor-icon-theme"
     [ -n "$(dpkg-deb --field "$deb" Maintainer)" ] || echo "it names no maintainer"
     contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
     for path in bin/hangman bin/hangman-words libexec/hangman/hangman share/hangman/Word.dat \
@@ -45,28 +98,51 @@ package_faults() {
 
 check_package() {
     rm -f build/*.deb
-    (cd build && cpack -G DEB) || return 1
-    local deb
+    (cd build && cpack -G DEB)
+    local deb faults
     deb=$(echo build/hangman_*.deb)
     dpkg-deb --info "$deb"
     dpkg-deb --contents "$deb"
-    local faults
     faults=$(package_faults "$deb")
-    [ -z "$faults" ] || { echo "The package $deb is not whole: $faults" >&2; return 1; }
+    [ -z "$faults" ] || { echo "error: the package $deb is not whole: $faults"; return 1; }
 }
 
-jobs=$(nproc)
-failed=()
-(cd build && ctest --output-on-failure -j"$jobs") || failed+=("the tests in build/")
+# run_tests DIR [ctest options...]: every test of a build, each result kept in
+# build-logs/tests-DIR.xml for the summary.
+run_tests() {
+    local dir=$1 results=$PWD/$logs/tests-$1.xml
+    shift
+    (cd "$dir" && ctest --output-on-failure -j"$(nproc)" --output-junit "$results" "$@")
+}
+
+# The page's tests need the page and the npm packages; the rest of build/'s tests run
+# without them.
+web=()
+if ! passed npm; then
+    web=(-LE web) && not_run page-tests "the page's tests" "the npm packages could not be fetched"
+elif ! passed page; then
+    web=(-LE web) && not_run page-tests "the page's tests" "the page did not build"
+fi
+if passed build; then
+    run_step tests-build "the tests in build/" "" run_tests build "${web[@]}"
+else
+    not_run tests-build "the tests in build/" "build/ did not build"
+fi
 # Leak checking stays on for the end-to-end runs too: the program itself tells
 # LeakSanitizer which library buffers SDL leaves behind at exit.
-(cd build-asan && ctest --output-on-failure -j"$jobs") || failed+=("the tests in build-asan/")
-# Each fuzz target for a short while on its kept corpus.
-bash scripts/fuzz.sh --smoke || failed+=("the fuzz targets")
-check_package || failed+=("the Debian package")
-
-if [ ${#failed[@]} -ne 0 ]; then
-    printf 'FAILED: %s\n' "${failed[@]}" >&2
-    exit 1
+if passed build-asan; then
+    run_step tests-build-asan "the tests in build-asan/" "" run_tests build-asan
+else
+    not_run tests-build-asan "the tests in build-asan/" "build-asan/ did not build"
 fi
-echo "All tests passed."
+# Each fuzz target for a short while on its kept corpus.
+run_step fuzz "the fuzz targets" \
+    "a fault's input is in build-fuzz/findings/: run the target on it to see the report" \
+    bash scripts/fuzz.sh --smoke
+if passed build; then
+    run_step package "the Debian package" "cpack's or the check's error is above" check_package
+else
+    not_run package "the Debian package" "build/ did not build"
+fi
+
+summary

@@ -217,7 +217,7 @@ TEST_F(EditorTest, ReadOnlyFileIsPathFileAccessErrorWithEveryRecordIntact) {
 }
 
 TEST_F(EditorTest, FullDiskIsDiskFullWithTheFileAsItWas) {
-    if (!support::canMountSmallFileSystem()) GTEST_SKIP() << support::kNoSmallFileSystem;
+    if (const std::string why = support::whyNoSmallFileSystem(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         const char* name;
         std::string before;

@@ -211,6 +211,22 @@ TEST_F(WordToolTest, MakesTheLinkOfAWordFileAndAddsTheWordsOfALink) {
               "hangman-words: missing/qr.png: cannot write: No such file or directory\n");
 }
 
+// A word file the tool creates is its user's alone, as the game's files are under its
+// launcher; a file there already keeps its mode.
+TEST_F(WordToolTest, CreatesTheWordFileForItsUserAlone) {
+    writeFile("t.txt", "cat\n");
+    writeFile("Word.dat", record("one"));
+    ::chmod("Word.dat", 0644);
+    const auto mode = [](const char* name) {
+        struct stat file {};
+        return ::stat(name, &file) == 0 ? file.st_mode & 07777 : 0;
+    };
+    for (const auto& [name, wanted] : {std::pair{"MISC.dat", 0600}, {"Word.dat", 0644}}) {
+        EXPECT_EQ(runWordTool({"add", name, "t.txt"}).status, 0) << name;
+        EXPECT_EQ(mode(name), static_cast<mode_t>(wanted)) << name;
+    }
+}
+
 // Nothing of the word file changes when the tool cannot write it all, and it says why.
 TEST_F(WordToolTest, FileItCannotWriteIsLeftAsItWas) {
     writeFile("t.txt", "cat\n");
@@ -240,7 +256,7 @@ TEST_F(WordToolTest, FileItCannotWriteIsLeftAsItWas) {
 }
 
 TEST_F(WordToolTest, FullDiskLeavesTheFileAsItWas) {
-    if (!support::canMountSmallFileSystem()) GTEST_SKIP() << support::kNoSmallFileSystem;
+    if (const std::string why = support::whyNoSmallFileSystem(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         const char* name;
         std::string before;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -192,8 +194,23 @@ TEST_F(WordFileTest, WorkingDirectoryGoneIsPathNotFound) {
 }
 
 TEST_F(WordFileTest, NoRoomForANewFileIsTooManyFiles) {
-    if (!support::canMountSmallFileSystem()) GTEST_SKIP() << support::kNoSmallFileSystem;
+    if (const std::string why = support::whyNoSmallFileSystem(); !why.empty()) GTEST_SKIP() << why;
     expectFatal("Too many files", [] { support::mountSmallFileSystem("size=4k,nr_inodes=1"); });
+}
+
+// Where the small file system cannot be had, the tests that need it say why: in a plain
+// chroot, whose / is no mount point, the step that fails and its error.
+TEST_F(WordFileTest, NoSmallFileSystemInAPlainChrootSaysWhy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may enter a chroot";
+    EXPECT_EXIT(
+        {
+            if (::chroot(dir().c_str()) != 0 || ::chdir("/") != 0) std::_Exit(98);
+            std::fputs(support::whyNoSmallFileSystem().c_str(), stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^cannot mount a tmpfs: making the mounts private failed: Invalid argument \\(/ is not "
+        "a mount point, as in a plain chroot\\)$");
 }
 
 TEST_F(WordFileTest, DirectoryInPlaceOfTheFileIsPathFileAccessError) {

@@ -4,6 +4,7 @@
 // word list editor does: under the same lock, counting the records afresh under it, each
 // write on the disk before the tool ends (the files close as they go out of scope).
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,15 +35,15 @@ const char* const kHelp =
     "or makes the link that gives them to the game's page in a browser.\n"
     "\n"
     "list  prints the words of FILE, one a line.\n"
-    "add   appends the words of TEXTFILE, a UTF-8 text with one word or phrase a line,\n"
-    "      or of LINK, a link of words made by the page or by link (quote it), after\n"
-    "      the words FILE holds (FILE is created when missing). Empty lines are\n"
-    "      skipped; blanks around a word are dropped. A line is refused, with its\n"
-    "      number and the reason, when the game could not play it: more than 15\n"
-    "      characters, a character no key types (anything but printable ASCII), a\n"
-    "      capital letter (it never matches a guess), or a word that FILE or an\n"
-    "      earlier line holds already. Every other line is added; no word FILE holds\n"
-    "      is ever changed.\n"
+    "add   appends the words of TEXTFILE, a UTF-8 text with one word or phrase a\n"
+    "      line, or of LINK, a link of words made by the page or by link (quote it),\n"
+    "      after the words FILE holds (FILE is created when missing, for you alone to\n"
+    "      read and write). Empty lines are skipped; blanks around a word are\n"
+    "      dropped. A line is refused, with its number and the reason, when the game\n"
+    "      could not play it: more than 15 characters, a character no key types\n"
+    "      (anything but printable ASCII), a capital letter (it never matches a\n"
+    "      guess), or a word that FILE or an earlier line holds already. Every other\n"
+    "      line is added; no word FILE holds is ever changed.\n"
     "      --lower  turns capital letters into small ones instead of refusing them;\n"
     "               it may also stand after FILE or TEXTFILE.\n"
     "      A damaged link is refused whole, with the reason.\n"
@@ -262,6 +263,8 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return 0;
     }
+    // A word file it creates is the user's alone, as the game's files are under its launcher.
+    ::umask(077);
     // --lower may stand anywhere after add.
     std::vector<std::string> files;
     bool lowerCase = false;

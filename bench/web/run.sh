@@ -6,7 +6,7 @@
 #   BENCH_LOADS=3 BENCH_IDLE_SECONDS=5 bash bench/web/run.sh   a quicker, rougher run
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/setup.sh"
-install_missing cmake "${WEB_PACKAGES[@]}"
-install_browser_tools
+install_missing cmake "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
+install_npm_packages
 build_web >/dev/null
 node bench/web/bench.mjs build-web/site
