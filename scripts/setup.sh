@@ -24,7 +24,7 @@ install_missing() {
         local user
         user=$(id -un)
         command -v sudo >/dev/null || cannot_install "sudo is not installed" \
-            "as root, install sudo (apt-get install sudo) and add yourself to the group sudo (adduser $user sudo)" \
+            "have root install sudo (apt-get install sudo) and add you to the group sudo (adduser $user sudo)" \
             "${missing[@]}"
         # Asks for the password, if sudo wants one, before anything else is said.
         sudo -v || cannot_install "sudo refused" \
@@ -42,9 +42,11 @@ install_missing() {
 cannot_install() {
     local why=$1 advice=$2
     shift 2
-    echo "error: these Debian packages are missing: $*" >&2
-    echo "Installing them needs root, and $why. Either run this command as root, or" >&2
-    echo "$advice, log in again and rerun it." >&2
+    {
+        echo "error: these Debian packages are missing: $*"
+        echo "Installing them needs root, and $why. Either run this command as root, or" \
+            "$advice, then log in again and rerun it." | fmt -w 90
+    } >&2
     exit 1
 }
 

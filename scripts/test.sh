@@ -39,13 +39,14 @@ not_run() { printf '%s\t-\t%s\t%s\n' "$1" "$2" "$3" >>"$logs/steps"; }
 summary() {
     if command -v python3 >/dev/null; then
         python3 scripts/test_summary.py "$logs"
-    else
-        # Only the packages' step can have run without python3: say how it ended.
-        echo "== Summary"
-        echo "packages: stopped, python3 is not installed yet. The end of its log:"
-        tail -n 5 "$logs/packages.log"
-        return 1
+        return
     fi
+    # Without python3, which the packages' step failed to install, only that step has run.
+    local error
+    error=$(grep -m 1 -E '^E: |error' "$logs/packages.log" || tail -n 1 "$logs/packages.log")
+    printf '== Summary\n%s\n    what to do: %s\n    its output: %s\n' \
+        "the Debian packages: FAILED: $error" "$(cut -f 4 "$logs/steps")" "$logs/packages.log"
+    return 1
 }
 
 # Every round of packages in one: a user without the rights to install learns them all.
@@ -60,18 +61,18 @@ if ! passed packages; then
 fi
 
 run_step npm "the page tests' npm packages (tests/web)" \
-    "npm could not fetch the packages that tests/web/package-lock.json pins: check the network or npm's registry and proxy settings (npm config list), then rerun" \
+    "npm could not fetch what tests/web/package-lock.json pins: check the network, or npm's registry and proxy (npm config list), then rerun" \
     install_npm_packages
 run_step page "the page (build-web/)" \
-    "emscripten could not build the page: its first error is above, and the whole log in build-logs/page.log" \
+    "fix the first error (Debian's emscripten 3.1.6 with libc++ 13 builds the page)" \
     build_web
-run_step build "the release build (build/)" "the first compiler error is above" \
+run_step build "the release build (build/)" "fix the first error (warnings count as errors)" \
     build_in build -DCMAKE_CXX_FLAGS=-Werror
-run_step build-asan "the sanitizer build (build-asan/)" "the first compiler error is above" \
+run_step build-asan "the sanitizer build (build-asan/)" "fix the first error (warnings count as errors)" \
     build_in build-asan -DCMAKE_CXX_FLAGS=-Werror -DHANGMAN_SANITIZE=ON
 # The game's code must also build on clang with libc++ (the browser's toolchain); the tests
 # link Debian's GoogleTest, built for libstdc++, and stay out.
-run_step build-libcxx "the clang and libc++ build (build-libcxx/)" "the first compiler error is above" \
+run_step build-libcxx "the clang and libc++ build (build-libcxx/)" "fix the first error (warnings count as errors)" \
     build_in build-libcxx -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror" -DHANGMAN_TESTS=OFF
 
@@ -117,14 +118,13 @@ run_tests() {
 
 # The page's tests need the page and the npm packages; the rest of build/'s tests run
 # without them.
-web=()
-if ! passed npm; then
-    web=(-LE web) && not_run page-tests "the page's tests" "the npm packages could not be fetched"
-elif ! passed page; then
-    web=(-LE web) && not_run page-tests "the page's tests" "the page did not build"
-fi
+web=() no_web=""
+passed page || no_web="the page did not build"
+passed npm || no_web="the npm packages could not be fetched"
+[ -z "$no_web" ] || web=(-LE web)
 if passed build; then
     run_step tests-build "the tests in build/" "" run_tests build "${web[@]}"
+    [ -z "$no_web" ] || not_run page-tests "page tests in build/" "$no_web"
 else
     not_run tests-build "the tests in build/" "build/ did not build"
 fi
@@ -140,7 +140,7 @@ run_step fuzz "the fuzz targets" \
     "a fault's input is in build-fuzz/findings/: run the target on it to see the report" \
     bash scripts/fuzz.sh --smoke
 if passed build; then
-    run_step package "the Debian package" "cpack's or the check's error is above" check_package
+    run_step package "the Debian package" "cpack's error, or what the package lacks, is above" check_package
 else
     not_run package "the Debian package" "build/ did not build"
 fi

@@ -8,7 +8,8 @@ was left out, separated by tabs), each step's output in NAME.log, and the result
 ctest run in NAME.xml (ctest --output-junit). Prints a line for each step; for each ctest
 run a line for each suite in it (unit, end-to-end and page tests) with its passed, failed
 and skipped tests, then each skipped test with its reason and each failed one with the first
-line of its failure; for a step that failed, the first error in its output and the hint.
+line of its failure; for a step that failed, the first error in its output, the hint and
+the log that holds the whole output.
 Exits 1 when a step failed.
 """
 
@@ -138,6 +139,7 @@ def summary(folder):
                 lines.append(row(title, f"FAILED (status {status}): {first_error(output)}"))
                 if note:
                     lines.append(f"    what to do: {note}")
+                lines.append(f"    its output: {log}")
     lines.append("FAILED: " + "; ".join(failed) if failed else "All tests passed.")
     return lines, not failed
 

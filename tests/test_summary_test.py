@@ -11,8 +11,8 @@ SUMMARY = os.path.join(os.path.dirname(__file__), "..", "scripts", "test_summary
 STEPS = [
     ("packages", "0", "the Debian packages", "install them"),
     ("npm", "1", "the page tests' npm packages (tests/web)", "check the network, then rerun"),
-    ("page-tests", "-", "the page's tests", "the npm packages could not be fetched"),
     ("tests-build", "8", "the tests in build/", ""),
+    ("page-tests", "-", "page tests in build/", "the npm packages could not be fetched"),
     ("fuzz", "0", "the fuzz targets", "run the target on its input"),
 ]
 
@@ -62,7 +62,7 @@ EXPECTED = [
     "the Debian packages                          ok",
     "the page tests' npm packages (tests/web)     FAILED (status 1): npm ERR! code ENOTFOUND",
     "    what to do: check the network, then rerun",
-    "the page's tests                             not run: the npm packages could not be fetched",
+    "    its output: {folder}/npm.log",
     "unit tests in build/                         1 passed, 1 failed, 1 skipped",
     "    skipped Words.FullDisk: cannot mount a tmpfs: making / private: Invalid argument",
     "    failed  Words.Lock: tests/words_test.cpp:12: Expected equality of these values:",
@@ -70,6 +70,7 @@ EXPECTED = [
     "    failed  e2e_test_menu: AssertionError: the menu's title <F>",
     "page tests in build/                         0 passed, 1 failed, 0 skipped",
     "    failed  web_intro: the canvas differs from the headless console at 12 pixels",
+    "page tests in build/                         not run: the npm packages could not be fetched",
     "the fuzz targets                             ok",
     "FAILED: the page tests' npm packages (tests/web); the tests in build/",
 ]
@@ -83,12 +84,13 @@ with tempfile.TemporaryDirectory() as folder:
     with open(os.path.join(folder, "tests-build.xml"), "w", encoding="utf-8") as results:
         results.write(RESULTS)
     done = subprocess.run([sys.executable, SUMMARY, folder], capture_output=True, text=True)
+    expected = [line.format(folder=folder) for line in EXPECTED]
 
 lines = done.stdout.splitlines()
 faults = [f"line {i + 1}: {got!r}, expected {want!r}"
-          for i, (got, want) in enumerate(zip(lines, EXPECTED)) if got != want]
-if len(lines) != len(EXPECTED):
-    faults.append(f"{len(lines)} lines, expected {len(EXPECTED)}")
+          for i, (got, want) in enumerate(zip(lines, expected)) if got != want]
+if len(lines) != len(expected):
+    faults.append(f"{len(lines)} lines, expected {len(expected)}")
 if done.returncode != 1:
     faults.append(f"status {done.returncode}, expected 1 (stderr: {done.stderr.strip()})")
 if faults:
