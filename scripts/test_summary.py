@@ -28,6 +28,7 @@ def suite_of(test):
             return suite
     return "unit tests"
 
+
 # Lines that say what went wrong: apt's, npm's, a compiler's, CMake's, make's and the
 # scripts' own.
 ERROR = re.compile(r"^(E: |npm ERR!|npm error)|\berror\b|^CMake Error|\*\*\*|FAILED", re.I)
