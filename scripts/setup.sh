@@ -60,20 +60,23 @@ build_in() {
 
 # The browser's page: Debian's emscripten (which works offline and downloads nothing; its
 # tools find their node modules through NODE_PATH), built into build-web/site/ with the npm
-# packages that web/'s lock file pins (install_browser_tools brings npm).
+# packages that web/'s lock file pins, which install_page_packages fetches from the npm
+# registry into web/node_modules/ (with npm, the machine's own where it has one).
 WEB_PACKAGES=(emscripten)
-build_web() {
+command -v npm >/dev/null || WEB_PACKAGES+=(nodejs npm)
+install_page_packages() {
     (cd web && npm ci --no-audit --no-fund --loglevel=error)
+}
+build_web() {
     NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
     NODE_PATH=/usr/share/nodejs cmake --build build-web -j"$(nproc)"
 }
 
-# What the browser tests and the browser benchmark need: Debian's Chromium and Node.js with
-# npm (the machine's own where it has one), then the npm packages that tests/web's lock file
-# pins, fetched from the npm registry into tests/web/node_modules/.
+# What the browser tests and the browser benchmark need beside the page's: Debian's Chromium,
+# then the npm packages that tests/web's lock file pins, fetched from the npm registry into
+# tests/web/node_modules/.
 BROWSER_PACKAGES=(chromium)
-command -v npm >/dev/null || BROWSER_PACKAGES+=(nodejs npm)
-install_npm_packages() {
+install_test_packages() {
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 }
 

@@ -36,6 +36,11 @@ passed() { grep -q "^$1"$'\t'"0"$'\t' "$logs/steps"; }
 # not_run NAME TITLE WHY: a step left out, and why.
 not_run() { printf '%s\t-\t%s\t%s\n' "$1" "$2" "$3" >>"$logs/steps"; }
 
+npm_packages() {
+    install_page_packages
+    install_test_packages
+}
+
 summary() {
     if command -v python3 >/dev/null; then
         python3 scripts/test_summary.py "$logs"
@@ -60,12 +65,15 @@ if ! passed packages; then
     exit 1
 fi
 
-run_step npm "the page tests' npm packages (tests/web)" \
-    "npm could not fetch what tests/web/package-lock.json pins: check the network, or npm's registry and proxy (npm config list), then rerun" \
-    install_npm_packages
-run_step page "the page (build-web/)" \
-    "fix the first error (Debian's emscripten 3.1.6 with libc++ 13 builds the page)" \
-    build_web
+run_step npm "the npm packages (web/ and tests/web/)" \
+    "npm could not fetch what the package-lock.json files pin: check the network, or npm's registry and proxy (npm config list), then rerun" \
+    npm_packages
+if passed npm; then
+    run_step page "the page (build-web/)" \
+        "fix the first error (Debian's emscripten 3.1.6 with libc++ 13 builds the page)" build_web
+else
+    not_run page "the page (build-web/)" "the npm packages could not be fetched"
+fi
 run_step build "the release build (build/)" "fix the first error (warnings count as errors)" \
     build_in build -DCMAKE_CXX_FLAGS=-Werror
 run_step build-asan "the sanitizer build (build-asan/)" "fix the first error (warnings count as errors)" \
@@ -119,7 +127,7 @@ run_tests() {
 # The page's tests need the page and the npm packages; the rest of build/'s tests run
 # without them.
 web=() no_web=""
-passed page || no_web="the page did not build"
+passed page || no_web="the page was not built"
 passed npm || no_web="the npm packages could not be fetched"
 [ -z "$no_web" ] || web=(-LE web)
 if passed build; then

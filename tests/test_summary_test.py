@@ -10,7 +10,8 @@ SUMMARY = os.path.join(os.path.dirname(__file__), "..", "scripts", "test_summary
 
 STEPS = [
     ("packages", "0", "the Debian packages", "install them"),
-    ("npm", "1", "the page tests' npm packages (tests/web)", "check the network, then rerun"),
+    ("npm", "1", "the npm packages (web/ and tests/web/)", "check the network, then rerun"),
+    ("page", "-", "the page (build-web/)", "the npm packages could not be fetched"),
     ("tests-build", "8", "the tests in build/", ""),
     ("page-tests", "-", "page tests in build/", "the npm packages could not be fetched"),
     ("fuzz", "0", "the fuzz targets", "run the target on its input"),
@@ -60,9 +61,10 @@ not ok 2 - the intro's last picture
 EXPECTED = [
     "== Summary",
     "the Debian packages                          ok",
-    "the page tests' npm packages (tests/web)     FAILED (status 1): npm ERR! code ENOTFOUND",
+    "the npm packages (web/ and tests/web/)       FAILED (status 1): npm ERR! code ENOTFOUND",
     "    what to do: check the network, then rerun",
     "    its output: {folder}/npm.log",
+    "the page (build-web/)                        not run: the npm packages could not be fetched",
     "unit tests in build/                         1 passed, 1 failed, 1 skipped",
     "    skipped Words.FullDisk: cannot mount a tmpfs: making / private: Invalid argument",
     "    failed  Words.Lock: tests/words_test.cpp:12: Expected equality of these values:",
@@ -72,7 +74,7 @@ EXPECTED = [
     "    failed  web_intro: the canvas differs from the headless console at 12 pixels",
     "page tests in build/                         not run: the npm packages could not be fetched",
     "the fuzz targets                             ok",
-    "FAILED: the page tests' npm packages (tests/web); the tests in build/",
+    "FAILED: the npm packages (web/ and tests/web/); the tests in build/",
 ]
 
 with tempfile.TemporaryDirectory() as folder:

@@ -7,6 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/setup.sh"
 install_missing cmake "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
-install_npm_packages
+install_page_packages
+install_test_packages
 build_web >/dev/null
 node bench/web/bench.mjs build-web/site
