@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     stopping: false,
     lastAudioMs: -Infinity,
     startingMs: -Infinity,
+    shown: false,
 
     // console::Key (console/keymap.h) by value: the event.code of each key it tells apart.
     // Letter and Function are told by the key's letter and F1 to F12.
@@ -232,6 +233,11 @@ mergeInto(LibraryManager.library, {
       hangmanPage.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
     }
     hangmanPage.context.putImageData(hangmanPage.image, 0, 0, left, top, right - left, bottom - top);
+    // What waits for the first picture (the page's service worker) may start.
+    if (!hangmanPage.shown) {
+      hangmanPage.shown = true;
+      document.dispatchEvent(new Event('hangman-shown'));
+    }
   },
 
   hangman_wait__deps: ['$hangmanPage'],

@@ -1,20 +1,52 @@
-# Copies the page's files into SITE, each under its own name, and writes its service worker, whose cache carries a
-# version made of every file it serves, so that a new build replaces the old one whole.
-set(served hangman.js)
+# Copies the page's files into SITE, each under its own name, beside the program, and writes
+# what goes with them:
+#  - the service worker, with the SHA-256 of every file it keeps and a version made of
+#    them all, so that a new build replaces the old one whole;
+#  - hangman.wasm.js, the program as base64 in a script, for the page opened as files;
+#  - gzip (and, with Debian's brotli, brotli) copies of the big files, for servers that
+#    send a precompressed copy as it is.
+set(served hangman.js hangman.wasm)
 string(REPLACE "," ";" FILES "${FILES}")
 foreach(file ${FILES})
   get_filename_component(name ${file} NAME)
   configure_file(${SOURCE}/${file} ${SITE}/${name} COPYONLY)
   list(APPEND served ${name})
 endforeach()
+
+set(hashes "")
 set(contents "")
 foreach(file ${served})
   file(SHA256 ${SITE}/${file} hash)
   string(APPEND contents "${file} ${hash}\n")
+  # The page itself is kept as the folder's address, where it is visited.
+  if(file STREQUAL "index.html")
+    set(file "")
+  endif()
+  string(APPEND hashes "\n  './${file}': '${hash}',")
 endforeach()
 string(SHA256 VERSION "${contents}")
 string(SUBSTRING ${VERSION} 0 16 VERSION)
-list(TRANSFORM served PREPEND "'./")
-list(TRANSFORM served APPEND "'")
-list(JOIN served ", " FILES)
+set(FILES "{${hashes}\n}")
 configure_file(${SOURCE}/sw.js ${SITE}/sw.js @ONLY)
+
+execute_process(COMMAND ${PYTHON} -c [[
+import base64, sys
+with open(sys.argv[1], 'rb') as wasm, open(sys.argv[2], 'w') as script:
+    script.write("// hangman.wasm as base64, for the page opened as files (web/loader.js).\n")
+    script.write("Module['hangmanWasm'] = '%s';\n" % base64.b64encode(wasm.read()).decode())
+]] ${SITE}/hangman.wasm ${SITE}/hangman.wasm.js COMMAND_ERROR_IS_FATAL ANY)
+
+find_program(BROTLI brotli)
+foreach(file ${served} sw.js)
+  file(SIZE ${SITE}/${file} size)
+  if(size LESS 1024 OR file MATCHES "\\.png$")
+    continue()
+  endif()
+  file(REMOVE ${SITE}/${file}.gz)
+  file(ARCHIVE_CREATE OUTPUT ${SITE}/${file}.gz PATHS ${SITE}/${file} FORMAT raw
+       COMPRESSION GZip COMPRESSION_LEVEL 9)
+  if(BROTLI)
+    execute_process(COMMAND ${BROTLI} --best --force --output=${SITE}/${file}.br ${SITE}/${file}
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()

@@ -180,5 +180,9 @@ var Module = {};
   window.hangmanWords = { miscFile, recordLength, plural, say, storage, judgeLines, loadWords,
                           saveMisc };
 
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  // The service worker keeps the site once the first picture is up (and painted), so that
+  // it takes nothing from the start.
+  document.addEventListener('hangman-shown', () => requestAnimationFrame(() => setTimeout(() => {
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  })), { once: true });
 })();

@@ -1,32 +1,91 @@
 // The browser benchmark: the game's page against a minimal page (a 640 x 480 canvas that
-// fills a rectangle per key) in the same run, in Debian's Chromium headless. A report, not a
-// test: it prints the figures whatever they are.
+// fills a rectangle) and a minimal emscripten program (the same, drawn by a compiled main),
+// in the same run, in Debian's Chromium headless. Each is served as web.sh serves the page
+// (scripts/serve.py), behind a proxy that counts the bytes and requests of every visit. A
+// report, not a test: it prints the figures whatever they are.
 //
-//   node bench/web/bench.mjs SITE     (bench/web/run.sh builds the page and runs this)
+//   node bench/web/bench.mjs SITE MINIMAL_EMSCRIPTEN    (bench/web/run.sh builds both)
+//
+// BENCH_SERVER='python3 -m http.server PORT --bind 127.0.0.1 --directory DIR' serves the
+// folders with another server (PORT and DIR are filled in), as web.sh once did.
 
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, serve, temporaryDirectory } from '../../tests/web/harness.mjs';
+import { launch, temporaryDirectory } from '../../tests/web/harness.mjs';
 
 const site = path.resolve(process.argv[2]);
+const minimalEmscripten = path.resolve(process.argv[3]);
 const here = path.dirname(new URL(import.meta.url).pathname);
-const loads = Number(process.env.BENCH_LOADS || 10);
-const idleSeconds = Number(process.env.BENCH_IDLE_SECONDS || 10);
+const loads = Number(process.env.BENCH_LOADS || 7);
+const idleSeconds = Number(process.env.BENCH_IDLE_SECONDS || 20);
+const idleRuns = Number(process.env.BENCH_IDLE_RUNS || 3);
 const keys = Number(process.env.BENCH_KEYS || 60);
 
-// Notes, in the page, when the canvas is first drawn on and when it is drawn on after each
-// key (performance.now(), from the start of the navigation).
-function watchCanvas() {
+// A school laptop: the CPU six times slower, and a slow school network.
+const slowCpu = 6;
+const slowNetwork = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
+  uploadThroughput: 1.6e6 / 8 };
+
+// In the page: at each animation frame after a draw on the canvas, the picture read back
+// from it (a hash of its pixels) and the frame's time (from the start of the navigation).
+function watchPicture() {
+  window.benchFrames = [];
+  let drawn = false;
+  for (const name of ['putImageData', 'fillRect', 'drawImage']) {
+    const draw = CanvasRenderingContext2D.prototype[name];
+    CanvasRenderingContext2D.prototype[name] = function (...args) {
+      drawn = true;
+      return draw.apply(this, args);
+    };
+  }
+  // Where the start-up spends its time, as marks: the program compiled, the storage
+  // opened, the first draw (the files' arrivals come from the resource timings).
+  const mark = (name) => { if (!performance.getEntriesByName(name).length) performance.mark(name); };
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const instantiate = WebAssembly[name];
+    if (!instantiate) continue;
+    WebAssembly[name] = function (...args) {
+      mark(`${name} called`);
+      return instantiate.apply(this, args).then((result) => {
+        mark(`${name} done`);
+        return result;
+      });
+    };
+  }
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (...args) {
+    mark('indexedDB opened');
+    return open.apply(this, args);
+  };
+  const frame = (time) => {
+    if (drawn) {
+      mark('first draw seen at a frame');
+      drawn = false;
+      const canvas = document.getElementById('screen');
+      const pixels = new Int32Array(canvas.getContext('2d')
+        .getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      let hash = 0;
+      for (let at = 0; at < pixels.length; ++at) hash = Math.imul(hash, 31) + pixels[at] | 0;
+      window.benchFrames.push([time, hash]);
+    }
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+
+// In the page: when the canvas is drawn on after each key (for the key figures).
+function watchDraws() {
   window.benchKeys = [];
-  window.benchDraws = [];
   let pendingKey = null;
   document.addEventListener('keydown', (event) => { pendingKey = event.timeStamp; }, true);
   for (const name of ['putImageData', 'fillRect']) {
     const draw = CanvasRenderingContext2D.prototype[name];
     CanvasRenderingContext2D.prototype[name] = function (...args) {
       const now = performance.now();
-      if (window.benchFirstPicture === undefined) window.benchFirstPicture = now;
+      if (window.benchFirstDraw === undefined) window.benchFirstDraw = now;
       if (pendingKey !== null) {
         window.benchKeys.push(now - pendingKey);
         pendingKey = null;
@@ -45,73 +104,197 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
 }
 
-// CPU seconds (user and system) of every process below this one: the browser's.
-function browserCpuSeconds() {
+// CPU nanoseconds of every thread of every process below this one (the browser's).
+function browserCpuNanoseconds() {
   const parents = new Map();
-  const cpu = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(entry), Number(fields[1]));
-      cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / 100);
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
     } catch {
       // The process ended meanwhile.
     }
   }
   let total = 0;
-  for (const [pid, seconds] of cpu) {
-    for (let up = pid; up > 1; up = parents.get(up)) {
-      if (up === process.pid) {
-        total += pid === process.pid ? 0 : seconds;
-        break;
+  for (const pid of parents.keys()) {
+    let up = parents.get(pid);
+    while (up > 1 && up !== process.pid) up = parents.get(up);
+    if (up !== process.pid) continue;
+    try {
+      for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+        total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
       }
+    } catch {
+      // The process ended meanwhile.
     }
   }
   return total;
 }
 
-async function withPage(use) {
+// Serves a folder as BENCH_SERVER or scripts/serve.py does, behind a proxy that counts
+// what goes over the wire: visit() starts a count, and visited() answers the requests
+// (method and path) and bytes sent to the browser since.
+async function serve(folder) {
+  const port = await new Promise((found) => {
+    const probe = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port: free } = probe.address();
+      probe.close(() => found(free));
+    });
+  });
+  const command = process.env.BENCH_SERVER ||
+    `python3 ${path.join(here, '../../scripts/serve.py')} DIR PORT`;
+  const server = spawn('sh', ['-c', `exec ${command.replace('DIR', folder).replace('PORT', port)}`],
+    { stdio: 'ignore' });
+  for (let tries = 0; ; ++tries) {
+    const up = await new Promise((answer) => {
+      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); answer(true); });
+      socket.on('error', () => answer(false));
+    });
+    if (up) break;
+    if (tries > 100) throw new Error(`no server on port ${port}: ${command}`);
+    await new Promise((wait) => setTimeout(wait, 50));
+  }
+  let requests = [];
+  let bytes = 0;
+  const proxy = net.createServer((browser) => {
+    const upstream = net.connect(port, '127.0.0.1');
+    browser.on('data', (data) => {
+      for (const line of data.toString('latin1').matchAll(/^(GET|HEAD|POST) (\S+) HTTP/gm)) {
+        requests.push(`${line[1]} ${line[2]}`);
+      }
+      upstream.write(data);
+    });
+    upstream.on('data', (data) => {
+      bytes += data.length;
+      browser.write(data);
+    });
+    browser.on('end', () => upstream.end());
+    upstream.on('end', () => browser.end());
+    browser.on('error', () => upstream.destroy());
+    upstream.on('error', () => browser.destroy());
+  });
+  await new Promise((listening) => proxy.listen(0, '127.0.0.1', listening));
+  return {
+    url: `http://127.0.0.1:${proxy.address().port}/`,
+    visit() { requests = []; bytes = 0; },
+    visited: () => ({ requests, bytes }),
+    close: async () => {
+      server.kill();
+      await new Promise((closed) => proxy.close(closed));
+    },
+  };
+}
+
+async function withContext(use, watch = null) {
   const context = await launch(temporaryDirectory('bench'));
   try {
-    await context.addInitScript(watchCanvas);
-    return await use(context.pages()[0] || await context.newPage());
+    if (watch) await context.addInitScript(watch);
+    return await use(context);
   } finally {
     await context.close();
   }
 }
 
-// Milliseconds from the start of the navigation to the first picture, each load a first
-// visit (a new profile, nothing cached).
-async function firstPicture(url) {
-  const times = [];
-  for (let load = 0; load < loads; ++load) {
-    times.push(await withPage(async (page) => {
-      await page.goto(url);
-      await page.waitForFunction(() => window.benchFirstPicture !== undefined);
-      return page.evaluate(() => window.benchFirstPicture);
-    }));
+// A new tab that the CPU and the network are slowed for as `slow` says.
+async function newPage(context, slow = {}) {
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  if (slow.cpu) await cdp.send('Emulation.setCPUThrottlingRate', { rate: slow.cpu });
+  if (slow.network) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', slow.network);
   }
-  return times;
+  return page;
+}
+
+// Milliseconds from the start of the navigation to the animation frame at which the
+// canvas first showed the picture it settles on (the last seen; a blinking cursor's two
+// pictures both count).
+async function settledPicture(page, slow) {
+  await page.waitForFunction(() => window.benchFrames.length > 0, null, { timeout: 60000 });
+  let count = 0;
+  for (;;) {
+    await page.waitForTimeout(slow.cpu || slow.network ? 3000 : 1500);
+    const now = await page.evaluate(() => window.benchFrames.length);
+    if (now === count) break;
+    count = now;
+    if (count > 100) break;
+  }
+  const frames = await page.evaluate(() => window.benchFrames);
+  const last = frames[frames.length - 1][0];
+  const settled = new Set(frames.filter(([time]) => time > last - 1200).map(([, hash]) => hash));
+  return frames.find(([, hash]) => settled.has(hash))[0];
+}
+
+// The start-up's own marks (performance.mark), when the page makes any.
+function marks(page) {
+  return page.evaluate(() => Object.fromEntries([
+    ...performance.getEntriesByType('resource').filter((entry) => /\.(js|wasm)$/.test(entry.name))
+      .map((entry) => [`${entry.name.replace(/.*\//, '')} arrived`, entry.responseEnd]),
+    ...performance.getEntriesByType('navigation').map((entry) => ['page arrived', entry.responseEnd]),
+    ...performance.getEntriesByType('mark').map((entry) => [entry.name, entry.startTime])]));
+}
+
+// A first visit (a new profile, nothing cached): the first picture, what the page marked,
+// and, once the service worker (if any) has the site, the requests and bytes of the visit.
+async function firstVisit(server, file, slow = {}) {
+  return withContext(async (context) => {
+    server.visit();
+    const page = await newPage(context, slow);
+    await page.goto(server.url + file);
+    const picture = await settledPicture(page, slow);
+    await page.evaluate(async () => {
+      if (!('serviceWorker' in navigator)) return;
+      const registered = await Promise.race([navigator.serviceWorker.ready,
+        new Promise((none) => setTimeout(none, 8000))]);
+      if (registered && !navigator.serviceWorker.controller) {
+        await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed));
+      }
+    });
+    await page.waitForTimeout(1000);
+    return { picture, marks: await marks(page), ...server.visited() };
+  }, watchPicture);
+}
+
+// A visit after the first, in a new tab of the same profile: the first picture.
+async function repeatVisit(server, file) {
+  return withContext(async (context) => {
+    const first = await newPage(context);
+    await first.goto(server.url + file);
+    await settledPicture(first, {});
+    await first.evaluate(async () => {
+      if ('serviceWorker' in navigator && await navigator.serviceWorker.getRegistration()) {
+        await navigator.serviceWorker.ready;
+      }
+    });
+    await first.waitForTimeout(1000);
+    await first.close();
+    server.visit();
+    const page = await newPage(context);
+    await page.goto(server.url + file);
+    return { picture: await settledPicture(page, {}), ...server.visited() };
+  }, watchPicture);
 }
 
 // Percent of one core the browser uses over idleSeconds, the page settled as `ready` leaves it.
 async function idleCpu(url, ready) {
-  return withPage(async (page) => {
+  return withContext(async (context) => {
+    const page = context.pages()[0] || await context.newPage();
     await page.goto(url);
     await ready(page);
-    await page.waitForTimeout(2000);
-    const before = browserCpuSeconds();
+    await page.waitForTimeout(3000);
+    const before = browserCpuNanoseconds();
     await page.waitForTimeout(idleSeconds * 1000);
-    return (browserCpuSeconds() - before) / idleSeconds * 100;
+    return (browserCpuNanoseconds() - before) / 1e9 / idleSeconds * 100;
   });
 }
 
 // Milliseconds from each key's event to the canvas drawn on after it: a letter and a
 // Backspace by turns (the name prompt echoes and rubs out one character).
 async function keyToCanvas(url, ready) {
-  return withPage(async (page) => {
+  return withContext(async (context) => {
+    const page = context.pages()[0] || await context.newPage();
     await page.goto(url);
     await ready(page);
     for (let key = 0; key < keys; ++key) {
@@ -121,16 +304,17 @@ async function keyToCanvas(url, ready) {
     const all = await page.evaluate(() => window.benchKeys);
     // The first keys also start the sound.
     return all.slice(4);
-  });
+  }, watchDraws);
 }
 
 // The speaker's clock against the page's while the intro's tunes play: the sound device asks
 // for a block of samples at a time, and the queue advances by each. Returns the spread of
 // (wall time - samples played) within each run of the device, and the block's length.
 async function speakerClock(url) {
-  return withPage(async (page) => {
+  return withContext(async (context) => {
+    const page = context.pages()[0] || await context.newPage();
     await page.goto(url);
-    await page.waitForFunction(() => window.benchFirstPicture !== undefined);
+    await page.waitForFunction(() => window.benchFirstDraw !== undefined);
     await page.evaluate(() => {
       window.benchBlocks = [];
       // The export replaces itself on its first call: the watch goes back each time.
@@ -165,58 +349,107 @@ async function speakerClock(url) {
         block: window.benchBlocks.length ? window.benchBlocks[0][1] / 48 : 0,
       };
     });
-  });
-}
-
-function bytes(folder, files) {
-  let raw = 0;
-  let gzipped = 0;
-  for (const file of files) {
-    const data = fs.readFileSync(path.join(folder, file));
-    raw += data.length;
-    gzipped += zlib.gzipSync(data, { level: 9 }).length;
-  }
-  return { raw, gzipped };
+  }, watchDraws);
 }
 
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
-const ms = (n) => `${n.toFixed(1)} ms`;
+const ms = (n) => `${n.toFixed(0)} ms`;
+const times = (a, b) => `${(a / b).toFixed(2)}x`;
+
+// Each file of the folder that a server sends (not the precompressed copies): raw, gzipped.
+function fileSizes(folder) {
+  return fs.readdirSync(folder).filter((file) => !/\.(gz|br)$/.test(file)).sort().map((file) => {
+    const data = fs.readFileSync(path.join(folder, file));
+    return { file, raw: data.length, gzipped: zlib.gzipSync(data, { level: 9 }).length,
+      brotli: zlib.brotliCompressSync(data).length };
+  });
+}
 
 const gameServer = await serve(site);
 const minimalServer = await serve(here);
-const game = gameServer.url;
-const minimal = `${minimalServer.url}minimal.html`;
+const emscriptenServer = await serve(minimalEmscripten);
+const subjects = [
+  ['game', gameServer, ''],
+  ['minimal page', minimalServer, 'minimal.html'],
+  ['minimal emscripten', emscriptenServer, 'minimal_emscripten.html'],
+];
 const atMenu = async (page) => {
-  await page.waitForFunction(() => window.benchFirstPicture !== undefined);
+  await page.waitForFunction(() => document.title !== '' && window.Module && Module.calledRun);
+  await page.waitForTimeout(1000);
   for (const key of ['A', 'n', 'n', 'Enter', 'x', 'y']) {
     await page.keyboard.press(key);
     await page.waitForTimeout(200);
   }
   await page.waitForTimeout(3000);
 };
-const atNamePrompt = (page) => page.waitForFunction(() => window.benchFirstPicture !== undefined);
+const atNamePrompt = (page) => page.waitForFunction(() => window.benchFirstDraw !== undefined);
 try {
-  // hangman.js carries the wasm (base64) and the supplied word files.
-  const program = bytes(site, ['hangman.js']);
-  const wordFiles = bytes(path.join(here, '../../data'), ['Word.dat', 'ADVWORD.DAT']);
-  const page = bytes(site, ['hangman.js', 'index.html', 'page.js', 'style.css']);
-  const bare = bytes(here, ['minimal.html']);
-  console.log('Browser benchmark (Chromium headless, page served from 127.0.0.1)');
-  console.log(`  bytes, wasm + js:          ${kb(program.raw)} raw, ${kb(program.gzipped)} gzipped, the word files in it (${kb(wordFiles.raw)} raw, ${kb(wordFiles.gzipped)} gzipped alone) included (target under 400 KB gzipped)`);
-  console.log(`  bytes, whole page:         ${kb(page.raw)} raw, ${kb(page.gzipped)} gzipped (minimal page ${kb(bare.raw)}, ${kb(bare.gzipped)})`);
-  const gameLoads = await firstPicture(game);
-  const minimalLoads = await firstPicture(minimal);
-  console.log(`  first picture, median:     game ${ms(median(gameLoads))} (slowest ${ms(Math.max(...gameLoads))}), minimal ${ms(median(minimalLoads))} (target within 300 ms)`);
-  const menuCpu = await idleCpu(game, atMenu);
-  const blankCpu = await idleCpu('about:blank', async () => {});
-  const minimalCpu = await idleCpu(minimal, async () => {});
-  console.log(`  CPU waiting, % of a core:  game at the menu ${menuCpu.toFixed(2)}, blank page ${blankCpu.toFixed(2)}, minimal page ${minimalCpu.toFixed(2)} (target game within 0.5 of blank)`);
-  const clock = await speakerClock(game);
-  console.log(`  speaker's clock:           blocks of ${ms(clock.block)}; wall time less samples played spreads ${ms(clock.spread)} at most (${clock.runs} runs of the device, ${clock.blocks} blocks)`);
-  const gameKeys = await keyToCanvas(game, atNamePrompt);
-  const minimalKeys = await keyToCanvas(minimal, async () => {});
-  console.log(`  key to canvas, median/p90: game ${ms(median(gameKeys))}/${ms(percentile(gameKeys, 0.9))}, minimal ${ms(median(minimalKeys))}/${ms(percentile(minimalKeys, 0.9))} (target minimal + 2 ms)`);
+  console.log(`Browser benchmark (Chromium headless, served from 127.0.0.1 by ${process.env.BENCH_SERVER ? 'BENCH_SERVER' : 'scripts/serve.py'}; medians of ${loads} visits)`);
+  console.log('  files of the site:');
+  for (const { file, raw, gzipped, brotli } of fileSizes(site)) {
+    console.log(`    ${file.padEnd(24)} ${kb(raw).padStart(9)} raw ${kb(gzipped).padStart(9)} gzipped ${kb(brotli).padStart(9)} brotli`);
+  }
+  const figures = {};
+  for (const [name, server, file] of subjects) {
+    const fast = [];
+    const cpu = [];
+    const network = [];
+    for (let load = 0; load < loads; ++load) {
+      fast.push(await firstVisit(server, file));
+      cpu.push(await firstVisit(server, file, { cpu: slowCpu }));
+      network.push(await firstVisit(server, file, { network: slowNetwork }));
+    }
+    figures[name] = { fast, cpu, network };
+  }
+  const pictures = (visits) => visits.map((visit) => visit.picture);
+  const row = (what, key, target) => {
+    const cells = subjects.map(([name]) => {
+      const values = pictures(figures[name][key]);
+      return `${name} ${ms(median(values))} (${ms(Math.min(...values))}-${ms(Math.max(...values))})`;
+    });
+    console.log(`  ${what.padEnd(28)} ${cells.join(', ')}${target ? '; ' + target(
+      median(pictures(figures.game[key])), median(pictures(figures['minimal page'][key])),
+      median(pictures(figures['minimal emscripten'][key]))) : ''}`);
+  };
+  console.log('  first picture, first visit (median (fastest-slowest)):');
+  row('at full speed', 'fast', (game, page) => `game ${times(game, page)} the minimal page (target 2x)`);
+  row(`CPU ${slowCpu}x slower`, 'cpu', () => 'target game 1000 ms');
+  row('1.6 Mbit/s, 150 ms', 'network', (game, page, emscripten) => `game ${times(game, emscripten)} the minimal emscripten program (target 1.5x)`);
+  const gameMarks = figures.game.fast.map((visit) => visit.marks);
+  const slowMarks = figures.game.cpu.map((visit) => visit.marks);
+  if (Object.keys(gameMarks[0]).length) {
+    console.log('  the game\'s start-up, median ms from the navigation (full speed / CPU 6x slower):');
+    for (const name of Object.keys(gameMarks[0])) {
+      console.log(`    ${name.padEnd(40)} ${ms(median(gameMarks.map((each) => each[name])))} / ${ms(median(slowMarks.map((each) => each[name])))}`);
+    }
+  }
+  for (const [name] of subjects) {
+    const visit = figures[name].fast[0];
+    const twice = visit.requests.filter((request, at) => visit.requests.indexOf(request) !== at);
+    console.log(`  bytes over the wire, ${name}: ${kb(median(figures[name].fast.map((each) => each.bytes)))} in ${visit.requests.length} requests${twice.length ? `, asked twice: ${twice.join(', ')}` : ''}${name === 'game' ? ' (target 200 KB)' : ''}`);
+    if (name === 'game') console.log(`    ${visit.requests.join(', ')}`);
+  }
+  const repeats = {};
+  for (const [name, server, file] of subjects.slice(0, 2)) {
+    repeats[name] = [];
+    for (let load = 0; load < loads; ++load) repeats[name].push(await repeatVisit(server, file));
+  }
+  const repeatGame = median(repeats.game.map((visit) => visit.picture));
+  const repeatPage = median(repeats['minimal page'].map((visit) => visit.picture));
+  console.log(`  first picture, repeat visit: game ${ms(repeatGame)} (${kb(median(repeats.game.map((visit) => visit.bytes)))} over the wire), minimal page ${ms(repeatPage)}; game ${times(repeatGame, repeatPage)} (target 1.5x)`);
+
+  const menu = [];
+  const blank = [];
+  for (let run = 0; run < idleRuns; ++run) {
+    blank.push(await idleCpu('about:blank', async () => {}));
+    menu.push(await idleCpu(gameServer.url, atMenu));
+  }
+  console.log(`  CPU waiting, % of a core:  game at the menu ${median(menu).toFixed(3)}, blank page ${median(blank).toFixed(3)} (medians of ${idleRuns} runs of ${idleSeconds} s; target game within 0.1 of blank)`);
+  const clock = await speakerClock(gameServer.url);
+  console.log(`  speaker's clock:           blocks of ${clock.block.toFixed(1)} ms; wall time less samples played spreads ${clock.spread.toFixed(1)} ms at most (${clock.runs} runs of the device, ${clock.blocks} blocks)`);
+  const gameKeys = await keyToCanvas(gameServer.url, atNamePrompt);
+  const minimalKeys = await keyToCanvas(minimalServer.url + 'minimal.html', async () => {});
+  console.log(`  key to canvas, median/p90: game ${median(gameKeys).toFixed(1)}/${percentile(gameKeys, 0.9).toFixed(1)} ms, minimal ${median(minimalKeys).toFixed(1)}/${percentile(minimalKeys, 0.9).toFixed(1)} ms (target minimal + 2 ms)`);
 } finally {
-  await gameServer.close();
-  await minimalServer.close();
+  for (const [, server] of subjects) await server.close();
 }
