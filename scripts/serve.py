@@ -61,6 +61,7 @@ class Compressed:
         self.kept = {}
 
     def body(self, path, coding, stat):
+        """The file compressed by the coding, or None where it cannot be had."""
         # A precompressed copy that is not older than the file goes as it is.
         suffix = {"br": ".br", "gzip": ".gz"}[coding]
         try:
@@ -69,6 +70,8 @@ class Compressed:
                     return copy.read()
         except OSError:
             pass
+        if coding == "br" and brotli is None:
+            return None
         key = (path, coding, stat.st_mtime_ns, stat.st_size)
         with self.lock:
             if key in self.kept:
@@ -115,12 +118,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return
         extension = os.path.splitext(path)[1].lower()
         coding = None
+        body = None
         if extension in COMPRESSIBLE:
             codings = accepted(self.headers.get("Accept-Encoding", ""))
-            if "br" in codings and (brotli is not None or os.path.exists(path + ".br")):
-                coding = "br"
-            elif "gzip" in codings:
-                coding = "gzip"
+            for coding in [each for each in ("br", "gzip") if each in codings]:
+                body = self.compressed.body(path, coding, stat)
+                if body is not None:
+                    break
+            else:
+                coding = None
         tag = '"%x-%x%s"' % (stat.st_mtime_ns, stat.st_size, "-" + coding if coding else "")
         if tag in [each.strip() for each in self.headers.get("If-None-Match", "").split(",")]:
             self.send_response(304)
@@ -128,9 +134,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Cache-Control", "no-cache")
             self.end_headers()
             return
-        if coding:
-            body = self.compressed.body(path, coding, stat)
-        else:
+        if body is None:
             with open(path, "rb") as source:
                 body = source.read()
         self.send_response(200)

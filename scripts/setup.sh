@@ -61,8 +61,9 @@ build_in() {
 # The browser's page: Debian's emscripten (which works offline and downloads nothing; its
 # tools find their node modules through NODE_PATH), built into build-web/site/ with the npm
 # packages that web/'s lock file pins, which install_page_packages fetches from the npm
-# registry into web/node_modules/ (with npm, the machine's own where it has one).
-WEB_PACKAGES=(emscripten)
+# registry into web/node_modules/ (with npm, the machine's own where it has one), and brotli
+# for the site's precompressed copies.
+WEB_PACKAGES=(emscripten brotli)
 command -v npm >/dev/null || WEB_PACKAGES+=(nodejs npm)
 install_page_packages() {
     (cd web && npm ci --no-audit --no-fund --loglevel=error)

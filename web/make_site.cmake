@@ -46,7 +46,7 @@ foreach(file ${served} sw.js)
   file(ARCHIVE_CREATE OUTPUT ${SITE}/${file}.gz PATHS ${SITE}/${file} FORMAT raw
        COMPRESSION GZip COMPRESSION_LEVEL 9)
   if(BROTLI)
-    execute_process(COMMAND ${BROTLI} --best --force --output=${SITE}/${file}.br ${SITE}/${file}
+    execute_process(COMMAND ${BROTLI} --best --force --no-copy-stat --output=${SITE}/${file}.br ${SITE}/${file}
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endforeach()
