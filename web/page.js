@@ -180,9 +180,13 @@ var Module = {};
   window.hangmanWords = { miscFile, recordLength, plural, say, storage, judgeLines, loadWords,
                           saveMisc };
 
-  // The service worker keeps the site once the first picture is up (and painted), so that
-  // it takes nothing from the start.
+  // The app's manifest and the service worker that keeps the site come once the first
+  // picture is up (and painted), so that they take nothing from the start. Opened as files,
+  // the page has no use for either.
   document.addEventListener('hangman-shown', () => requestAnimationFrame(() => setTimeout(() => {
+    if (location.protocol === 'file:') return;
+    document.head.append(Object.assign(document.createElement('link'),
+      { rel: 'manifest', href: 'manifest.webmanifest' }));
     if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
   })), { once: true });
 })();
