@@ -180,13 +180,23 @@ var Module = {};
   window.hangmanWords = { miscFile, recordLength, plural, say, storage, judgeLines, loadWords,
                           saveMisc };
 
-  // The app's manifest and the service worker that keeps the site come once the first
-  // picture is up (and painted), so that they take nothing from the start. Opened as files,
-  // the page has no use for either.
-  document.addEventListener('hangman-shown', () => requestAnimationFrame(() => setTimeout(() => {
+  // The service worker that keeps the site, the icon and the app's manifest come once the
+  // first picture is up (and painted), so that they take nothing from the start; the icon
+  // and the manifest once the worker keeps them, so that they come from it.
+  document.addEventListener('hangman-shown', () => requestAnimationFrame(() => setTimeout(async () => {
+    try {
+      if (!('serviceWorker' in navigator)) throw new Error('no service worker');
+      await navigator.serviceWorker.register('sw.js');
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed, { once: true }));
+      }
+    } catch (error) {
+      // Opened as files, or where the worker cannot be had: the page plays without.
+    }
+    document.querySelector('link[rel="icon"]').href = 'icon-192.png';
     if (location.protocol === 'file:') return;
     document.head.append(Object.assign(document.createElement('link'),
       { rel: 'manifest', href: 'manifest.webmanifest' }));
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
   })), { once: true });
 })();

@@ -22,11 +22,14 @@ const types = {
   '.css': 'text/css', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves a folder's files on a free port of 127.0.0.1 until close().
-export async function serve(root = site) {
+// Serves a folder's files on a free port of 127.0.0.1 until close(). Each request's path
+// goes into `asked`, when given, and `alter(path, data)` may answer other bytes.
+export async function serve(root = site, { asked = null, alter = (where, data) => data } = {}) {
   if (!root) throw new Error('HANGMAN_SITE names no site to serve');
   const server = http.createServer((request, response) => {
-    let file = path.join(root, path.normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname)));
+    const where = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    if (asked) asked.push(where);
+    let file = path.join(root, path.normalize(where));
     if (file.endsWith(path.sep)) file += 'index.html';
     fs.readFile(file, (error, data) => {
       if (error) {
@@ -35,7 +38,7 @@ export async function serve(root = site) {
         return;
       }
       response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(data);
+      response.end(alter(where, data));
     });
   });
   await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
