@@ -1,12 +1,9 @@
 // The floor for an emscripten program: compiled and started, it fills a rectangle of a
-// 640 x 480 canvas and returns.
-#include <emscripten.h>
+// 640 x 480 canvas (minimal_draw.js) and returns.
+
+void minimal_draw(void);
 
 int main(void) {
-    EM_ASM({
-        const context = document.getElementById('screen').getContext('2d', { alpha: false });
-        context.fillStyle = '#5555ff';
-        context.fillRect(0, 0, 8, 16);
-    });
+    minimal_draw();
     return 0;
 }

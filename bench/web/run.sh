@@ -15,6 +15,6 @@ install_test_packages
 build_web >/dev/null
 minimal=build-web/bench-minimal
 mkdir -p "$minimal"
-NODE_PATH=/usr/share/nodejs emcc -O2 bench/web/minimal_emscripten.c -o "$minimal/minimal_emscripten.js"
+NODE_PATH=/usr/share/nodejs emcc -O2 bench/web/minimal_emscripten.c --js-library bench/web/minimal_draw.js -o "$minimal/minimal_emscripten.js"
 cp bench/web/minimal_emscripten.html "$minimal/"
 exec taskset -c "${BENCH_CORES:-2,3}" node bench/web/bench.mjs "${BENCH_SITE:-build-web/site}" "$minimal"
