@@ -39,9 +39,7 @@ test('web.sh\'s server sends the files compressed, the program streamed', { time
     const [url] = await readline.createInterface({ input: server.stdout })[Symbol.asyncIterator]().next()
       .then(({ value }) => [value]);
     const answers = new Map();
-    context.on('response', async (response) => {
-      answers.set(new URL(response.url()).pathname, await response.allHeaders());
-    });
+    context.on('response', (response) => answers.set(new URL(response.url()).pathname, response));
     await context.addInitScript(() => {
       const instantiate = WebAssembly.instantiateStreaming;
       WebAssembly.instantiateStreaming = (...args) => {
@@ -51,10 +49,11 @@ test('web.sh\'s server sends the files compressed, the program streamed', { time
     });
     const page = await openGame(context, url);
     assert.ok(await page.evaluate(() => window.streamed), 'compiled with instantiateStreaming');
+    const headers = async (file) => answers.get(file).allHeaders();
     for (const file of ['/', '/hangman.js', '/hangman.wasm', '/page.js']) {
-      assert.match(answers.get(file)['content-encoding'] || '', /^(br|gzip)$/, `${file} compressed`);
+      assert.match((await headers(file))['content-encoding'] || '', /^(br|gzip)$/, `${file} compressed`);
     }
-    assert.equal(answers.get('/hangman.wasm')['content-type'], 'application/wasm');
+    assert.equal((await headers('/hangman.wasm'))['content-type'], 'application/wasm');
     assert.ok(!answers.has('/hangman.wasm.js'), 'the form for files is not loaded when served');
   } finally {
     await context.close();
