@@ -43,7 +43,9 @@ function watchPicture() {
   }
   // Where the start-up spends its time, as marks: the program compiled, the storage
   // opened, the first draw (the files' arrivals come from the resource timings).
-  const mark = (name) => { if (!performance.getEntriesByName(name).length) performance.mark(name); };
+  const mark = (name, startTime = performance.now()) => {
+    if (!performance.getEntriesByName(name).length) performance.mark(name, { startTime });
+  };
   for (const name of ['instantiate', 'instantiateStreaming']) {
     const instantiate = WebAssembly[name];
     if (!instantiate) continue;
@@ -62,7 +64,7 @@ function watchPicture() {
   };
   const frame = (time) => {
     if (drawn) {
-      mark('first draw seen at a frame');
+      mark('first drawn frame', time);
       drawn = false;
       const canvas = document.getElementById('screen');
       const pixels = new Int32Array(canvas.getContext('2d')
@@ -419,7 +421,8 @@ try {
   const slowMarks = figures.game.cpu.map((visit) => visit.marks);
   if (Object.keys(gameMarks[0]).length) {
     console.log('  the game\'s start-up, median ms from the navigation (full speed / CPU 6x slower):');
-    for (const name of Object.keys(gameMarks[0])) {
+    const at = (name) => median(gameMarks.map((each) => each[name]));
+    for (const name of Object.keys(gameMarks[0]).sort((a, b) => at(a) - at(b))) {
       console.log(`    ${name.padEnd(40)} ${ms(median(gameMarks.map((each) => each[name])))} / ${ms(median(slowMarks.map((each) => each[name])))}`);
     }
   }
