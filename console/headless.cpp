@@ -54,9 +54,13 @@ class HeadlessBackend : public console::Backend {
     void soundQueued(int frequencyHz, double startSeconds, double seconds) override {
         sounds.push_back({frequencyHz, startSeconds, seconds});
     }
+    void textShown(const console::TextGrid&, std::uint32_t changedRows) override {
+        textHandOffs.push_back(changedRows);
+    }
 
     std::deque<ScriptedKey> script;
     std::vector<Sound> sounds;
+    std::vector<std::uint32_t> textHandOffs;
     double clock = 0;
     double clockLimit = std::numeric_limits<double>::infinity();
     bool realTime = false;
@@ -122,6 +126,7 @@ void start() {
     theBackend.presents = 0;
     theBackend.waits = 0;
     theBackend.sounds.clear();
+    theBackend.textHandOffs.clear();
     theBackend.shownCursor = {};
     theBackend.clockLimit = std::numeric_limits<double>::infinity();
     theBackend.realTime = false;
@@ -193,6 +198,29 @@ std::string rowText(int row) {
     for (int column = 1; column <= console::kColumns; ++column)
         text += static_cast<char>(cellChar(row, column));
     return text;
+}
+
+std::string textRow(int row) {
+    std::string utf8;
+    for (int column = 1; column <= console::kColumns; ++column) {
+        const char32_t c = console::textGrid()[(row - 1) * console::kColumns + column - 1];
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | c >> 6);
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            // Code page 437 lies wholly in the Basic Multilingual Plane.
+            utf8 += static_cast<char>(0xE0 | c >> 12);
+            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::vector<std::uint32_t> textHandOffs() {
+    return theBackend.textHandOffs;
 }
 
 int framesShown() {

@@ -49,6 +49,12 @@ unsigned char cellChar(int row, int column);
 int cellColor(int row, int column);
 // The 80 characters of one row, as cellChar reads them.
 std::string rowText(int row);
+// The characters shown on one row as the console keeps them for the backends
+// (console::textGrid), in UTF-8.
+std::string textRow(int row);
+// The rows handed to the backend at each wait for a key that followed a change of text
+// (Backend::textShown): bit r - 1 set for each changed row r.
+std::vector<std::uint32_t> textHandOffs();
 // How many frames the console has presented.
 int framesShown();
 // How many times the program has waited for input, however briefly.

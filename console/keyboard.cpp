@@ -81,6 +81,7 @@ void noteActivity() {
 
 std::string waitWholeKey() {
     refresh();
+    handOverText();
     for (;;) {
         if (!keys.empty()) return takeKey();
         endIfNoKeyWillCome();
@@ -112,6 +113,7 @@ std::string pollKey() {
     if (!keys.empty()) return takeKey();
     // Shown first, as at every wait, so that a run that ends here ends on what it drew.
     refresh();
+    handOverText();
     endIfNoKeyWillCome();
     // A loop that did nothing between two polls that found no key can only end by a key, so
     // the second one waits for it.

@@ -1,5 +1,5 @@
-// The text screen and the drawings: one frame of palette indices, the cursor, the colour and
-// the text window, and when the frame is shown.
+// The text screen and the drawings: one frame of palette indices, the characters it shows,
+// the cursor, the colour and the text window, and when the frame is shown.
 
 #include <algorithm>
 #include <array>
@@ -25,6 +25,9 @@ constexpr int kZones[] = {15, 29, 43, 57, 71};
 constexpr double kFrameSeconds = 1.0 / 60;
 
 Frame frame;
+TextGrid text;
+// The text as the backend was last told of it.
+TextGrid textTold;
 int colour = 15;
 int row = 1;
 int column = 1;
@@ -50,10 +53,38 @@ void requireColour(int value, const char* operation, std::initializer_list<int> 
     if (value < 0 || value > 15) illegalCall(operation, arguments);
 }
 
+// What a cell shows of each code: its character, a blank for a glyph without pixels.
+const std::array<char32_t, 256> kShownCharacter = [] {
+    std::array<char32_t, 256> shown{};
+    for (int code = 0; code < 256; ++code) {
+        const auto& rows = kFont[code].rows;
+        const bool blank =
+            std::all_of(rows.begin(), rows.end(), [](std::uint8_t bits) { return bits == 0; });
+        shown[code] = blank ? U' ' : kFont[code].unicode;
+    }
+    return shown;
+}();
+
+void setText(int cellRow, int cellColumn, char32_t shown) {
+    text[(cellRow - 1) * kColumns + cellColumn - 1] = shown;
+}
+
+// The cells that any pixel of the area lies in show no character.
+void blankText(const PixelArea& area) {
+    if (area.empty()) return;
+    for (int cellRow = area.top / kCellHeight + 1; cellRow <= (area.bottom - 1) / kCellHeight + 1;
+         ++cellRow) {
+        for (int cellColumn = area.left / kCellWidth + 1;
+             cellColumn <= (area.right - 1) / kCellWidth + 1; ++cellColumn)
+            setText(cellRow, cellColumn, U' ');
+    }
+}
+
 void setPixel(int x, int y, int value) {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
     frame[y * kWidth + x] = static_cast<std::uint8_t>(value);
     changed.add({x, y, x + 1, y + 1});
+    setText(y / kCellHeight + 1, x / kCellWidth + 1, U' ');
 }
 
 // The pixels of text rows first..last.
@@ -92,6 +123,7 @@ void clearRows(int first, int last) {
     std::memset(frame.data() + (first - 1) * kCellHeight * kWidth, 0,
                 static_cast<std::size_t>(last - first + 1) * kCellHeight * kWidth);
     changed.add(rowsArea(first, last));
+    std::fill(text.begin() + (first - 1) * kColumns, text.begin() + last * kColumns, U' ');
 }
 
 void scrollWindow() {
@@ -99,6 +131,8 @@ void scrollWindow() {
     const auto windowEnd = frame.begin() + windowBottom * kCellHeight * kWidth;
     std::copy(windowStart + kCellHeight * kWidth, windowEnd, windowStart);
     changed.add(rowsArea(windowTop, windowBottom));
+    std::copy(text.begin() + windowTop * kColumns, text.begin() + windowBottom * kColumns,
+              text.begin() + (windowTop - 1) * kColumns);
     clearRows(windowBottom, windowBottom);
 }
 
@@ -153,8 +187,22 @@ void refresh() {
     unshownSince.reset();
 }
 
+void handOverText() {
+    std::uint32_t changedRows = 0;
+    for (int textRow = 0; textRow < kRows; ++textRow) {
+        const auto start = text.begin() + textRow * kColumns;
+        if (!std::equal(start, start + kColumns, textTold.begin() + textRow * kColumns))
+            changedRows |= 1u << textRow;
+    }
+    if (changedRows == 0) return;
+    textTold = text;
+    backend().textShown(text, changedRows);
+}
+
 void resetConsole() {
     frame.fill(0);
+    text.fill(U' ');
+    textTold = text;
     colour = 15;
     row = column = windowTop = 1;
     windowBottom = kRows;
@@ -179,6 +227,9 @@ int runProgram(Backend& backend, void (*program)()) {
 
 const Frame& currentFrame() {
     return frame;
+}
+const TextGrid& textGrid() {
+    return text;
 }
 int cursorRow() {
     return row;
@@ -205,6 +256,7 @@ void paintCell(int cellRow, int cellColumn, unsigned char code) {
         std::memcpy(frame.data() + (top + y) * kWidth + left, &pixels, sizeof pixels);
     }
     changed.add(cellArea(cellRow, cellColumn));
+    setText(cellRow, cellColumn, colour == 0 ? U' ' : kShownCharacter[code]);
 }
 
 void newLine() {
@@ -322,6 +374,7 @@ void drawLine(int x1, int y1, int x2, int y2, int lineColour, LineKind kind) {
                             static_cast<std::size_t>(area.right - area.left));
             }
             changed.add(area);
+            blankText(area);
         }
     }
     afterDrawing();

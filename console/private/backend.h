@@ -9,6 +9,12 @@
 
 namespace console {
 
+// The characters shown, row after row, kColumns to a row: each cell's code-page-437
+// character as Unicode, a blank (U+0020) where none shows - nothing printed, a blank glyph,
+// a text in colour 0, or a drawing over any of the cell's pixels. Plain data that the
+// backends read, so that the page can give the screen's text to a screen reader.
+using TextGrid = std::array<char32_t, kColumns * kRows>;
+
 // A rectangle of the frame's pixels: columns left to right - 1, rows top to bottom - 1.
 struct PixelArea {
     int left = 0;
@@ -67,6 +73,11 @@ class Backend {
     // startSeconds on the speaker's clock for `seconds`. The tests' console keeps them; the
     // window and the page wake their resting sound device.
     virtual void soundQueued(int /*frequencyHz*/, double /*startSeconds*/, double /*seconds*/) {}
+    // Told when the program has shown its picture to wait for a key and the text differs from
+    // what it was last told: `changedRows` has bit r - 1 set for each row r that differs. An
+    // animation between two waits (the falling title, the exit screen's runner) comes as what
+    // it leaves on the screen. The page reads the rows out.
+    virtual void textShown(const TextGrid& /*grid*/, std::uint32_t /*changedRows*/) {}
 };
 
 // The storage of console/storage.h, where a backend has one (the browser's); without it
@@ -88,6 +99,9 @@ Backend& backend();
 // The keyboard buffer, filled by the backends: one key of one character, or two (0, scan
 // code) for a function or cursor key.
 void pushKey(const std::string& key);
+
+// The characters shown, as they stand.
+const TextGrid& textGrid();
 
 // The code-page-437 code of a Unicode character, or -1 when code page 437 lacks it.
 int cp437FromUnicode(char32_t unicode);

@@ -23,6 +23,9 @@ void paintCell(int row, int column, unsigned char code);
 void newLine();
 // The typing cursor that the next present shows.
 void setCursorMark(const CursorMark& mark);
+// Tells the backend of the text that changed since it was last told (Backend::textShown):
+// called where the program has shown its picture to wait for a key.
+void handOverText();
 // Makes the screen fit to print on whatever state it is in: a visible colour.
 void prepareReport();
 

@@ -2,9 +2,12 @@
 // icons: runs the game on the keys given as the one argument (each byte one key, all typed
 // from the start) until it waits for a key after the last, then writes the picture it shows,
 // typing cursor and all: 640 x 480 palette indices, row after row, to the file named by the
-// second argument.
+// second argument, and, given a third, the characters it shows to that file: its 30 rows in
+// UTF-8, a line each (console::textGrid).
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "console/console.h"
 #include "console/headless.h"
@@ -12,9 +15,23 @@
 #include "console/private/backend.h"
 #include "shell/shell.h"
 
+namespace {
+
+bool writeFile(const char* name, const std::uint8_t* bytes, std::size_t size) {
+    std::FILE* out = std::fopen(name, "wb");
+    const bool written = out != nullptr && std::fwrite(bytes, 1, size, out) == size;
+    if (out == nullptr || std::fclose(out) != 0 || !written) {
+        std::perror(name);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: frame_dump KEYS OUTPUT\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: frame_dump KEYS OUTPUT [TEXT]\n");
         return 2;
     }
     headless::start();
@@ -29,12 +46,11 @@ int main(int argc, char** argv) {
             frame[y * console::kWidth + x] = headless::pixel(x, y);
     }
     const console::IndexedImage shown = console::imageShown(frame, headless::cursorShown());
-    std::FILE* out = std::fopen(argv[2], "wb");
-    const bool written = out != nullptr && std::fwrite(shown.pixels.data(), 1, shown.pixels.size(),
-                                                       out) == shown.pixels.size();
-    if (out == nullptr || std::fclose(out) != 0 || !written) {
-        std::perror(argv[2]);
-        return 1;
-    }
-    return 0;
+    std::string text;
+    for (int row = 1; row <= console::kRows; ++row) text += headless::textRow(row) + "\n";
+    const bool written =
+        writeFile(argv[2], shown.pixels.data(), shown.pixels.size()) &&
+        (argc == 3 ||
+         writeFile(argv[3], reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return written ? 0 : 1;
 }
