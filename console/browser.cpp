@@ -24,6 +24,9 @@
 extern "C" {
 void hangman_open_page(const char* title);
 void hangman_present(const std::uint32_t* pixels, int left, int top, int right, int bottom);
+// The characters shown (console::TextGrid), bit r - 1 of changedRows set for each row r that
+// changed since the last call.
+void hangman_screen_text(const char32_t* grid, std::uint32_t changedRows);
 // Waits (letting the page run) until a key is typed or `milliseconds` have passed, for ever
 // when negative.
 void hangman_wait(double milliseconds);
@@ -84,6 +87,10 @@ class BrowserBackend : public console::Backend {
                                 pixels_.data() + row + changed.left);
         }
         hangman_present(pixels_.data(), changed.left, changed.top, changed.right, changed.bottom);
+    }
+
+    void textShown(const console::TextGrid& grid, std::uint32_t changedRows) override {
+        hangman_screen_text(grid.data(), changedRows);
     }
 
     double now() override { return (emscripten_get_now() - startMs_) / 1000; }

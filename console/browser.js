@@ -1,10 +1,12 @@
 // The page side of the console in a web browser (console/browser.cpp): the canvas, the keys,
 // the waits, WebAudio and the browser's storage. The page's own controls reach the storage
-// through Module.hangmanStorage.
+// through Module.hangmanStorage, and hear of the screen's text through 'hangman-text' events.
 
 mergeInto(LibraryManager.library, {
   $hangmanPage: {
     context: null,
+    // The characters shown, a string of 80 a row, as the program last handed them over.
+    textRows: Array(30).fill(' '.repeat(80)),
     image: null,
     imageMemory: null,
     keyText: 0,
@@ -30,9 +32,10 @@ mergeInto(LibraryManager.library, {
                        'ArrowDown', 'ArrowLeft', 'ArrowRight', 'F1', 'F2', 'F3', 'F4', 'F5',
                        'F6', 'F7', 'F8', 'F9', 'F10'],
 
-    // One keydown handed to the console's translation of keys (console/browser.cpp).
+    // One keydown handed to the console's translation of keys (console/browser.cpp): those
+    // typed while the canvas has the focus, or nothing has; the page's controls keep theirs.
     onKeyDown: function(event) {
-      if (event.target instanceof HTMLInputElement) return;
+      if (event.target !== document.body && event.target !== hangmanPage.context.canvas) return;
       hangmanPage.startAudio();
       const code = event.code;
       if (!event.metaKey && hangmanPage.gameKeys.includes(code)) event.preventDefault();
@@ -238,6 +241,18 @@ mergeInto(LibraryManager.library, {
       hangmanPage.shown = true;
       document.dispatchEvent(new Event('hangman-shown'));
     }
+  },
+
+  // The rows that changed, read from the program's memory; the page gets all 30.
+  hangman_screen_text__deps: ['$hangmanPage'],
+  hangman_screen_text: function(grid, changedRows) {
+    const rows = hangmanPage.textRows;
+    for (let row = 0; row < rows.length; ++row) {
+      if (!(changedRows & 1 << row)) continue;
+      const at = (grid >> 2) + row * 80;
+      rows[row] = String.fromCodePoint.apply(null, HEAPU32.subarray(at, at + 80));
+    }
+    document.dispatchEvent(new CustomEvent('hangman-text', { detail: rows.slice() }));
   },
 
   hangman_wait__deps: ['$hangmanPage'],

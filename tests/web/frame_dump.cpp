@@ -1,9 +1,12 @@
 // The headless console's picture for the window's and the browser's tests and the page's
-// icons: runs the game on the keys given as the one argument (each byte one key, all typed
-// from the start) until it waits for a key after the last, then writes the picture it shows,
-// typing cursor and all: 640 x 480 palette indices, row after row, to the file named by the
-// second argument, and, given a third, the characters it shows to that file: its 30 rows in
-// UTF-8, a line each (console::textGrid).
+// icons: runs the game on the keys given as the first argument (each byte one key, all typed
+// from the start, or with --in-turn each some seconds after the one before, as a player types
+// who waits for every screen) until it waits for a key after the last, then writes the
+// picture it shows, typing cursor and all: 640 x 480 palette indices, row after row, to the
+// file named by the second argument, and, given a third, the characters it shows to that
+// file: its 30 rows in UTF-8, a line each (console::textGrid).
+//
+//   frame_dump [--in-turn] KEYS OUTPUT [TEXT]
 
 #include <cstdint>
 #include <cstdio>
@@ -30,12 +33,21 @@ bool writeFile(const char* name, const std::uint8_t* bytes, std::size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool inTurn = argc > 1 && std::string(argv[1]) == "--in-turn";
+    if (inTurn) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: frame_dump KEYS OUTPUT [TEXT]\n");
+        std::fprintf(stderr, "usage: frame_dump [--in-turn] KEYS OUTPUT [TEXT]\n");
         return 2;
     }
     headless::start();
-    headless::type(argv[1]);
+    const std::string keys = argv[1];
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        // Longer than any screen takes to answer a key, the play-again box's tune included.
+        headless::typeAt(inTurn ? 5.0 * static_cast<double>(at + 1) : 0, keys.substr(at, 1));
+    }
     if (headless::run(mainProgram) != kExitScriptEnded) {
         std::fprintf(stderr, "frame_dump: the game ended before the keys ran out\n");
         return 1;

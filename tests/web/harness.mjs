@@ -73,13 +73,20 @@ export function launch(profile) {
   });
 }
 
-// The headless console's picture after `keys`, run in `directory` (where the game finds and
-// writes its word files): 640 x 480 palette indices.
-export function headlessFrame(keys, directory = temporaryDirectory('frame')) {
+// The headless console's screen after `keys`, run in `directory` (where the game finds and
+// writes its word files), the keys all typed from the start or, `inTurn`, each as the game
+// waits for it (frame_dump --in-turn): its picture, 640 x 480 palette indices, and the
+// characters it shows, 30 rows of 80.
+export function headlessScreen(keys, directory = temporaryDirectory('frame'), { inTurn = false } = {}) {
   if (!frameDump) throw new Error('HANGMAN_FRAME_DUMP names no frame_dump');
   const out = path.join(directory, 'frame.raw');
-  execFileSync(frameDump, [keys, out], { cwd: directory });
-  return fs.readFileSync(out);
+  const text = path.join(directory, 'text.txt');
+  execFileSync(frameDump, [...(inTurn ? ['--in-turn'] : []), keys, out, text], { cwd: directory });
+  return { frame: fs.readFileSync(out), rows: fs.readFileSync(text, 'utf8').split('\n').slice(0, 30) };
+}
+
+export function headlessFrame(keys, directory) {
+  return headlessScreen(keys, directory).frame;
 }
 
 // The canvas as palette indices (255 where a pixel is of no palette colour).

@@ -1,0 +1,86 @@
+// The page for everyone: an accessibility audit (axe-core) at the name prompt, the menu and in
+// a game, and the page played with the keyboard alone: Ctrl+. leaves the game, Tab reaches
+// every control, each with a visible focus, and Shift+Tab comes back to the game, which
+// still takes its keys, Tab among them.
+
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { test } from 'node:test';
+import { headlessFrame, launch, openGame, serve, temporaryDirectory, typeKeys,
+  waitForPicture } from './harness.mjs';
+
+const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+// The audit's serious and critical findings, one line each.
+async function seriousFindings(page) {
+  if (!await page.evaluate(() => 'axe' in window)) await page.addScriptTag({ path: axeScript });
+  const results = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  return results.violations.filter((found) => ['serious', 'critical'].includes(found.impact))
+    .map((found) => `${found.id} (${found.impact}): ${found.help} at ` +
+      found.nodes.map((node) => node.target.join(' ')).join(', '));
+}
+
+test('no serious or critical audit findings at the name prompt, the menu and in a game', { timeout: 240000 }, async () => {
+  const server = await serve();
+  const context = await launch(temporaryDirectory('profile'));
+  try {
+    const page = await openGame(context, server.url);
+    assert.deepEqual(await seriousFindings(page), [], 'the name prompt');
+    await typeKeys(page, 'Ann\rxy');
+    await waitForPicture(page, headlessFrame('Ann\rxy'), 'the menu');
+    assert.deepEqual(await seriousFindings(page), [], 'the menu');
+    await typeKeys(page, 'c');
+    await page.waitForFunction(() => /^Basic game,/.test(document.getElementById('screen').getAttribute('aria-label')));
+    assert.deepEqual(await seriousFindings(page), [], 'a game');
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+// The element that has the focus: its id (or tag), and whether its focus shows.
+function focused(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    const style = getComputedStyle(element);
+    return { name: element.id || element.tagName.toLowerCase(),
+      shows: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+  });
+}
+
+test('with the keyboard alone every control is reached and the game still takes its keys', { timeout: 240000 }, async () => {
+  const server = await serve();
+  const context = await launch(temporaryDirectory('profile'));
+  try {
+    const page = await openGame(context, server.url);
+    assert.equal((await focused(page)).name, 'screen', 'the game has the focus from the start');
+    await typeKeys(page, 'A');
+    await page.keyboard.press('Tab');
+    await waitForPicture(page, headlessFrame('A\t'), 'Tab typed into the name');
+    assert.equal((await focused(page)).name, 'screen', 'Tab is the game\'s while it has the focus');
+
+    const controls = await page.$$eval('button, input, select, textarea, a[href], [tabindex]',
+      (elements) => elements.filter((element) => element.id !== 'screen').map((element) => element.id));
+    // Tab walks the controls to the end of the page (headless Chromium has no browser
+    // around it for the focus to pass through back to the start), Shift+Tab back to the game.
+    await page.keyboard.press('Control+Period');
+    const reached = [];
+    for (let now = await focused(page); now.name !== 'body'; now = await focused(page)) {
+      assert.ok(now.shows, `${now.name} shows its focus`);
+      reached.push(now.name);
+      await page.keyboard.press('Tab');
+    }
+    assert.deepEqual(reached, controls, 'each control in turn from the first');
+    await page.keyboard.press('Control+Period');
+    await page.keyboard.press('Shift+Tab');
+    assert.deepEqual(await focused(page), { name: 'screen', shows: true }, 'back to the game');
+    await page.keyboard.press('Control+Period');
+    await page.keyboard.press('Control+Period');
+    assert.equal((await focused(page)).name, 'screen', 'Ctrl+. from a control goes back too');
+    await typeKeys(page, 'nn\rx');
+    await waitForPicture(page, headlessFrame('A\tnn\rx'), 'the notice, the name typed on');
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
