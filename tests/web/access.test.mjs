@@ -1,5 +1,5 @@
 // The page for everyone: an accessibility audit (axe-core) at the name prompt, the menu and in
-// a game, and the page played with the keyboard alone: Ctrl+. leaves the game, Tab reaches
+// a game, the page's motion under prefers-reduced-motion, and the page played with the keyboard alone: Ctrl+. leaves the game, Tab reaches
 // every control, each with a visible focus, and Shift+Tab comes back to the game, which
 // still takes its keys, Tab among them.
 
@@ -20,7 +20,7 @@ async function seriousFindings(page) {
       found.nodes.map((node) => node.target.join(' ')).join(', '));
 }
 
-test('no serious or critical audit findings at the name prompt, the menu and in a game', { timeout: 240000 }, async () => {
+test('no serious or critical audit findings at the name prompt, the menu and in a game, and no motion where less is asked for', { timeout: 240000 }, async () => {
   const server = await serve();
   const context = await launch(temporaryDirectory('profile'));
   try {
@@ -32,6 +32,18 @@ test('no serious or critical audit findings at the name prompt, the menu and in 
     await typeKeys(page, 'c');
     await page.waitForFunction(() => /^Basic game,/.test(document.getElementById('screen').getAttribute('aria-label')));
     assert.deepEqual(await seriousFindings(page), [], 'a game');
+
+    // The page's own motion stops where the player asks for less; the canvas is the game's.
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    const moving = await page.evaluate(() => {
+      const longest = (durations) => Math.max(...durations.split(',').map((duration) =>
+        parseFloat(duration) * (duration.trim().endsWith('ms') ? 1 : 1000)));
+      return Array.from(document.querySelectorAll('*')).filter((element) => {
+        const style = getComputedStyle(element);
+        return longest(style.animationDuration) > 1 || longest(style.transitionDuration) > 1;
+      }).map((element) => element.id || element.tagName.toLowerCase());
+    });
+    assert.deepEqual(moving, [], 'nothing of the page moves');
   } finally {
     await context.close();
     await server.close();
