@@ -74,14 +74,14 @@ export function launch(profile) {
 }
 
 // The headless console's screen after `keys`, run in `directory` (where the game finds and
-// writes its word files), the keys all typed from the start or, `inTurn`, each as the game
-// waits for it (frame_dump --in-turn): its picture, 640 x 480 palette indices, and the
+// writes its word files), and then the keys of each of `later` once the game has settled
+// after the keys before them (frame_dump): its picture, 640 x 480 palette indices, and the
 // characters it shows, 30 rows of 80.
-export function headlessScreen(keys, directory = temporaryDirectory('frame'), { inTurn = false } = {}) {
+export function headlessScreen(keys, directory = temporaryDirectory('frame'), later = []) {
   if (!frameDump) throw new Error('HANGMAN_FRAME_DUMP names no frame_dump');
   const out = path.join(directory, 'frame.raw');
   const text = path.join(directory, 'text.txt');
-  execFileSync(frameDump, [...(inTurn ? ['--in-turn'] : []), keys, out, text], { cwd: directory });
+  execFileSync(frameDump, ['--text', text, keys, out, ...later], { cwd: directory });
   return { frame: fs.readFileSync(out), rows: fs.readFileSync(text, 'utf8').split('\n').slice(0, 30) };
 }
 

@@ -37,7 +37,7 @@ test('the rows read out key by key, each as the headless console shows them', { 
   const screenAfter = (keys) => {
     const directory = temporaryDirectory('text');
     if (basicWord) fs.writeFileSync(path.join(directory, 'Word.dat'), record(basicWord));
-    return headlessScreen(keys, directory, { inTurn: true });
+    return headlessScreen('', directory, Array.from(keys));
   };
   try {
     const page = await openGame(context, server.url);
