@@ -71,8 +71,10 @@ test('with the keyboard alone every control is reached and the game still takes 
     await waitForPicture(page, headlessFrame('A\t'), 'Tab typed into the name');
     assert.equal((await focused(page)).name, 'screen', 'Tab is the game\'s while it has the focus');
 
+    // The controls shown, in the order of the page.
     const controls = await page.$$eval('button, input, select, textarea, a[href], [tabindex]',
-      (elements) => elements.filter((element) => element.id !== 'screen').map((element) => element.id));
+      (elements) => elements.filter((element) => element.id !== 'screen' && element.tabIndex >= 0 &&
+        !element.disabled && element.getClientRects().length > 0).map((element) => element.id));
     // Tab walks the controls to the end of the page (headless Chromium has no browser
     // around it for the focus to pass through back to the start), Shift+Tab back to the game.
     await page.keyboard.press('Control+Period');
