@@ -65,7 +65,7 @@ function screenName(read) {
     ["Welcome to Zemko's Hangman", 'Welcome'],
     ['Select an option', 'Main menu'],
     ['(B)= HELP', 'Help'],
-    ['Add Misc Words', 'Add Misc words'],
+    ['Add Misc Words', 'Add Misc Words'],
     ['Press any key to exit', 'Goodbye'],
     ['Press any key', 'Notice'],
   ];
