@@ -1,7 +1,7 @@
 // The page for everyone: an accessibility audit (axe-core) at the name prompt, the menu and in
-// a game, the page's motion under prefers-reduced-motion, and the page played with the keyboard alone: Ctrl+. leaves the game, Tab reaches
-// every control, each with a visible focus, and Shift+Tab comes back to the game, which
-// still takes its keys, Tab among them.
+// a game, the page's motion under prefers-reduced-motion, and the page played with the
+// keyboard alone: Tab reaches every control, each with a visible focus, and the game, which
+// takes every key of its own, Tab among them, and Ctrl+. moves the focus on from it.
 
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -71,23 +71,25 @@ test('with the keyboard alone every control is reached and the game still takes 
     await waitForPicture(page, headlessFrame('A\t'), 'Tab typed into the name');
     assert.equal((await focused(page)).name, 'screen', 'Tab is the game\'s while it has the focus');
 
-    // The controls shown, in the order of the page.
-    const controls = await page.$$eval('button, input, select, textarea, a[href], [tabindex]',
-      (elements) => elements.filter((element) => element.id !== 'screen' && element.tabIndex >= 0 &&
-        !element.disabled && element.getClientRects().length > 0).map((element) => element.id));
-    // Tab walks the controls to the end of the page (headless Chromium has no browser
-    // around it for the focus to pass through back to the start), Shift+Tab back to the game.
-    await page.keyboard.press('Control+Period');
+    // What Tab can reach, in the order of the page: the controls shown and the game.
+    const stops = await page.$$eval('button, input, select, textarea, a[href], [tabindex]',
+      (elements) => elements.filter((element) => element.tabIndex >= 0 && !element.disabled &&
+        element.getClientRects().length > 0).map((element) => element.id));
+    // From the top of the page, where the focus comes in from the browser's own controls, Tab
+    // walks to the end (headless Chromium has no browser around the page for the focus to
+    // pass through back to the top); at the game, which keeps Tab, Ctrl+. moves on.
+    await page.focus(`#${stops[0]}`);
     const reached = [];
     for (let now = await focused(page); now.name !== 'body'; now = await focused(page)) {
       assert.ok(now.shows, `${now.name} shows its focus`);
       reached.push(now.name);
-      await page.keyboard.press('Tab');
+      await page.keyboard.press(now.name === 'screen' ? 'Control+Period' : 'Tab');
     }
-    assert.deepEqual(reached, controls, 'each control in turn from the first');
+    assert.deepEqual(reached, stops, 'each control and the game in turn');
     await page.keyboard.press('Control+Period');
     await page.keyboard.press('Shift+Tab');
-    assert.deepEqual(await focused(page), { name: 'screen', shows: true }, 'back to the game');
+    assert.deepEqual(await focused(page), { name: 'screen', shows: true },
+      'Shift+Tab from the first control after the game goes back to it');
     await page.keyboard.press('Control+Period');
     await page.keyboard.press('Control+Period');
     assert.equal((await focused(page)).name, 'screen', 'Ctrl+. from a control goes back too');
