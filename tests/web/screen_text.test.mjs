@@ -1,7 +1,7 @@
 // What a screen reader hears: a name typed, the menu, a Basic game lost and a Misc game won in
 // the browser, key by key. After each key #screen-text has gained the rows that changed, as the
 // page reads the headless console's characters of the same moment against those of the moment
-// before; the canvas's label names the screen.
+// before; the canvas's label names the screen. And the reading itself, row by row.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -116,6 +116,56 @@ test('the rows read out key by key, each as the headless console shows them', { 
     const rows = await page.$$eval('#screen-rows > li', (items) => items.map((item) => item.textContent));
     assert.deepEqual(rows, await page.evaluate((shown) => readScreen(shown), before),
       'the list holds the 30 rows as read');
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+// A row of 80 characters: `text` from `column`, the frame's ▒ at both ends.
+function row(text = '', column = 2) {
+  return ('▒' + ' '.repeat(column - 2) + text).padEnd(79, ' ').slice(0, 79) + '▒';
+}
+
+// The word's two rows: `letters` above the bars of `places` (a blank place is a gap).
+function wordRows(places, letters) {
+  let bars = '';
+  let above = '';
+  Array.from(places).forEach((place, at) => {
+    bars += ' ' + (place === ' ' ? ' ' : '─');
+    above += ' ' + letters[at];
+  });
+  return [row(above, 44), row(bars, 44)];
+}
+
+test('the reading of a row, and of the word as it stands', { timeout: 120000 }, async () => {
+  const server = await serve();
+  const context = await launch(temporaryDirectory('profile'));
+  try {
+    const page = await openGame(context, server.url);
+    // What is shown from row 2 (the word's two rows from row 21), as it reads.
+    const cases = [
+      ['the frame alone', [row()], ['']],
+      ['block letters', [row('▒▒█▀▒▒█  ▒▒█ ▒▒█  ▒▒▄▄▄▀▀', 6)], ['']],
+      ['the ground', [row('^'.repeat(78))], ['']],
+      ['an arrow and its word', [row('A E I O U Y  <---- Vowels', 30)], ['A E I O U Y Vowels']],
+      ['an ellipsis', [row('Press any key ...', 5)], ['Press any key']],
+      ['struck letters', [row('B C   F G', 30)], ['B C F G']],
+      ['a mark of its own on a row with words', [row('Enter a letter!                    A ? Z', 5)],
+        ['Enter a letter! A ? Z']],
+      ['marks alone: the runner, the stem', [row('☺', 40), row('*', 8)], ['', '']],
+      ['the box', [row('█       G A M E   O V E R       █', 24)], ['G A M E O V E R']],
+      ['a word found in part', wordRows('kite', ' I  '), ['', 'blank, I, blank, blank']],
+      ['two words, a mark given', wordRows("don't know", "D  'T  N W"),
+        ['', "D, blank, blank, ', T, space, blank, N, blank, W"]],
+    ];
+    for (const [what, rows, read] of cases) {
+      const first = rows[1] && rows[1].includes('─') ? 20 : 1;
+      const shown = Array(30).fill(row());
+      shown.splice(first, rows.length, ...rows);
+      const reading = await page.evaluate((all) => readScreen(all), shown);
+      assert.deepEqual(reading.slice(first, first + rows.length), read, what);
+    }
   } finally {
     await context.close();
     await server.close();
