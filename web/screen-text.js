@@ -2,7 +2,8 @@
 // whenever the game waits for a key ('hangman-text', console/browser.js); from them the page
 // reads into #screen-text (a polite live log) the rows whose text changed, top to bottom,
 // keeps all 30 in #screen-rows for the reader's own review keys, and names the screen in
-// the canvas's label.
+// the canvas's label. readScreen and screenName, plain functions of the rows, are what the
+// page's tests read the headless console's rows with too.
 'use strict';
 
 // The frame, the block letters and the box round the play-again question: box drawing,
