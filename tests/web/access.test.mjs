@@ -1,7 +1,8 @@
-// The page for everyone: an accessibility audit (axe-core) at the name prompt, the menu and in
-// a game, the page's motion under prefers-reduced-motion, and the page played with the
-// keyboard alone: Tab reaches every control, each with a visible focus, and the game, which
-// takes every key of its own, Tab among them, and Ctrl+. moves the focus on from it.
+// The page for everyone: an accessibility audit (axe-core) at the name prompt, the menu, in a
+// game and with the word list's panels open, the page's motion under prefers-reduced-motion,
+// and the page played with the keyboard alone: Tab reaches every control, each with a visible
+// focus, and the game, which takes every key of its own, Tab among them, and Ctrl+. moves
+// the focus on from it.
 
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -20,7 +21,7 @@ async function seriousFindings(page) {
       found.nodes.map((node) => node.target.join(' ')).join(', '));
 }
 
-test('no serious or critical audit findings at the name prompt, the menu and in a game, and no motion where less is asked for', { timeout: 240000 }, async () => {
+test('no serious or critical audit findings at the name prompt, the menu, in a game and in the panels, and no motion where less is asked for', { timeout: 240000 }, async () => {
   const server = await serve();
   const context = await launch(temporaryDirectory('profile'));
   try {
@@ -32,6 +33,17 @@ test('no serious or critical audit findings at the name prompt, the menu and in 
     await typeKeys(page, 'c');
     await page.waitForFunction(() => /^Basic game,/.test(document.getElementById('screen').getAttribute('aria-label')));
     assert.deepEqual(await seriousFindings(page), [], 'a game');
+
+    // The page's panels: the link of the words with its QR code, and a link opened.
+    await page.setInputFiles('#load-words', { name: 'words.txt', mimeType: 'text/plain',
+      buffer: Buffer.from('kite\nice cream\n') });
+    await page.waitForFunction(() => document.querySelectorAll('#word-report li').length > 0);
+    await page.click('#share-words');
+    await page.waitForFunction(() => document.getElementById('share-link').value);
+    assert.deepEqual(await seriousFindings(page), [], 'the share panel');
+    await page.goto(await page.inputValue('#share-link'));
+    await page.waitForSelector('#shared-cancel');
+    assert.deepEqual(await seriousFindings(page), [], 'a link opened');
 
     // The page's own motion stops where the player asks for less; the canvas is the game's.
     await page.emulateMedia({ reducedMotion: 'reduce' });
