@@ -61,17 +61,7 @@ std::string utf8FromCp437(const std::string& bytes) {
     std::string utf8;
     for (const char byte : bytes) {
         const auto code = static_cast<unsigned char>(byte);
-        const char32_t unicode = code < 0x80 ? code : console::kFont[code].unicode;
-        if (unicode < 0x80) {
-            utf8 += static_cast<char>(unicode);
-        } else if (unicode < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (unicode >> 6));
-            utf8 += static_cast<char>(0x80 | (unicode & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | (unicode >> 12));
-            utf8 += static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (unicode & 0x3F));
-        }
+        utf8 += console::utf8Of(code < 0x80 ? code : console::kFont[code].unicode);
     }
     return utf8;
 }

@@ -17,6 +17,7 @@
 #include "console/private/backend.h"
 #include "console/private/console_internal.h"
 #include "console/private/font.h"
+#include "console/utf8.h"
 
 namespace headless {
 namespace {
@@ -202,20 +203,8 @@ std::string rowText(int row) {
 
 std::string textRow(int row) {
     std::string utf8;
-    for (int column = 1; column <= console::kColumns; ++column) {
-        const char32_t c = console::textGrid()[(row - 1) * console::kColumns + column - 1];
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | c >> 6);
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            // Code page 437 lies wholly in the Basic Multilingual Plane.
-            utf8 += static_cast<char>(0xE0 | c >> 12);
-            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (int column = 1; column <= console::kColumns; ++column)
+        utf8 += console::utf8Of(console::textGrid()[(row - 1) * console::kColumns + column - 1]);
     return utf8;
 }
 

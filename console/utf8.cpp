@@ -1,4 +1,4 @@
-// UTF-8 decoding.
+// UTF-8 decoding, and the encoding of the characters shown.
 
 #include "console/utf8.h"
 
@@ -25,6 +25,15 @@ long nextCodePoint(const std::string& text, std::size_t& at) {
     if (point < kLeast[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
         return -1;
     return point;
+}
+
+std::string utf8Of(char32_t point) {
+    if (point < 0x80) return std::string(1, static_cast<char>(point));
+    if (point < 0x800) {
+        return {static_cast<char>(0xC0 | point >> 6), static_cast<char>(0x80 | (point & 0x3F))};
+    }
+    return {static_cast<char>(0xE0 | point >> 12), static_cast<char>(0x80 | (point >> 6 & 0x3F)),
+            static_cast<char>(0x80 | (point & 0x3F))};
 }
 
 }  // namespace console

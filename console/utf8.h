@@ -1,6 +1,6 @@
 #pragma once
 // UTF-8 as every reader of text in the program decodes it: the screens' texts, the window's
-// typed text and the lines of a word list.
+// typed text and the lines of a word list; and the UTF-8 of a character shown.
 
 #include <cstddef>
 #include <string>
@@ -12,5 +12,8 @@ namespace console {
 // an overlong form, a surrogate, or beyond U+10FFFF), moving `at` past its lead byte and the
 // continuation bytes read before the fault showed.
 long nextCodePoint(const std::string& text, std::size_t& at);
+// The UTF-8 sequence of a code point of the Basic Multilingual Plane, where every character
+// of code page 437 lies.
+std::string utf8Of(char32_t point);
 
 }  // namespace console

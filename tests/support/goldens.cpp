@@ -133,21 +133,9 @@ constexpr int kMostCellsListed = 12;
 
 // The character as UTF-8, as the dump holds it; U+FFFD for a cell that shows no character.
 std::string utf8Of(unsigned char code) {
-    const char32_t unicode = code == 0     ? U'\uFFFD'
-                             : code == ' ' ? U' '
-                                           : console::kFont[code].unicode;
-    std::string bytes;
-    if (unicode < 0x80) {
-        bytes += static_cast<char>(unicode);
-    } else if (unicode < 0x800) {
-        bytes += static_cast<char>(0xC0 | unicode >> 6);
-        bytes += static_cast<char>(0x80 | (unicode & 0x3F));
-    } else {
-        bytes += static_cast<char>(0xE0 | unicode >> 12);
-        bytes += static_cast<char>(0x80 | (unicode >> 6 & 0x3F));
-        bytes += static_cast<char>(0x80 | (unicode & 0x3F));
-    }
-    return bytes;
+    return console::utf8Of(code == 0     ? U'\uFFFD'
+                           : code == ' ' ? U' '
+                                         : console::kFont[code].unicode);
 }
 
 // One cell as the dump holds it: its character in UTF-8 and its colour's digit.
