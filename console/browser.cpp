@@ -13,8 +13,10 @@
 #include <string>
 #include <utility>
 
+#include "console/console.h"
 #include "console/keymap.h"
 #include "console/private/backend.h"
+#include "console/private/font.h"
 #include "console/private/music.h"
 #include "console/private/pixels.h"
 #include "console/window.h"
@@ -40,6 +42,9 @@ int hangman_lock_file(const char* name);
 void hangman_unlock_file(const char* name);
 int hangman_store_file(const char* name);
 void hangman_program_ended(int status);
+// Waits (letting the page run) until the player starts the program: at the start picture a
+// tap on the picture or a key, once the program has ended the page's offer to play again.
+void hangman_wait_for_player();
 }
 
 namespace {
@@ -106,11 +111,12 @@ class BrowserBackend : public console::Backend {
     }
 
     // Gives the game the keys of a key pressed on the page, as the window does: its meaning,
-    // then the text it types unless the meaning keeps that back. Returns what the page does
-    // itself. The page has no sound switch of its own: Ctrl+U is the game's Ctrl+U there.
+    // then the text it types unless the meaning keeps that back. Ctrl+U turns the sound off
+    // and on, as in the window. Returns what the page does itself.
     console::HostAction keyDown(const console::KeyEvent& press, const std::string& text) {
         const console::KeyMeaning meaning = console::meaningOf(press);
-        if (meaning.action == console::HostAction::ToggleSound) push("\x15");
+        if (meaning.action == console::HostAction::ToggleSound)
+            console::setSpeakerMuted(!console::speakerMuted());
         if (!meaning.key.empty()) push(meaning.key);
         if (!meaning.suppressesText) {
             for (const char code : console::keysOfText(text)) push(std::string(1, code));
@@ -143,6 +149,10 @@ class BrowserBackend : public console::Backend {
         rendered_ += count;
         return audio_.data();
     }
+
+    // The silent clock goes on from where it stands when a program starts: the page held
+    // the program before it, with nothing to keep.
+    void programStarts() { silentClock_ = false; }
 
     // True when the speaker has had nothing to play for a while, so the device may stop.
     bool audioIdle() const { return rendered_ / kAudioRate > soundUntil_ + kAudioIdleSeconds; }
@@ -205,6 +215,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hangman_audio_idle() {
 // console/browser.js lists console::Key and console::HostAction by value.
 static_assert(static_cast<int>(console::Key::PrintScreen) == 32);
 static_assert(static_cast<int>(console::HostAction::ToggleFullscreen) == 1);
+static_assert(static_cast<int>(console::HostAction::ToggleSound) == 3);
 
 // A keydown of the page: the key as console::Key, its letter, function key number and the
 // letter of its place ('a' to 'z', or 0), the modifiers, and the character it types in UTF-8
@@ -228,11 +239,64 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hangman_key_down(int key, int letter, int fu
     return static_cast<int>(thePage.keyDown(press, text));
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void hangman_set_muted(bool muted) {
+    console::setSpeakerMuted(muted);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int hangman_muted() {
+    return console::speakerMuted();
+}
+
+// The 16 rows of the glyph of a code-page-437 code (bit 7 the leftmost pixel), for the
+// page's keys to wear the game's face.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* hangman_glyph(int code) {
+    return console::kFont[static_cast<std::size_t>(code) & 255].rows.data();
+}
+
+namespace {
+
+const char* theTitle = "";
+
+// The picture that holds the program until the player's first gesture, which lets the
+// page's sound start, so that the name screen's tune is heard from its first note.
+void showStartPicture() {
+    setScreenMode();
+    const std::string border(80, '\xB1');
+    setColor(9);
+    for (const int row : {1, 29}) {
+        locate(row, 1);
+        printText(border, PrintEnd::Stay);
+    }
+    for (int row = 2; row <= 28; ++row) {
+        for (const int column : {1, 80}) {
+            locate(row, column);
+            printText("\xB1", PrintEnd::Stay);
+        }
+    }
+    const auto centred = [](int row, int colour, const std::string& text) {
+        locate(row, 41 - static_cast<int>(text.size()) / 2);
+        setColor(colour);
+        printText(text, PrintEnd::Stay);
+    };
+    centred(12, 14, theTitle);
+    centred(17, 15, "Tap or press a key to play");
+    console::refresh();
+    hangman_wait_for_player();
+}
+
+}  // namespace
+
+// In the page the program never ends for good: once it has ended, the page offers to play
+// again, and the program starts afresh on the same console.
 int runInWindow(const char* title, void (*program)()) {
     thePage.start();
     hangman_open_page(title);
     console::setStorage(&theStorage);
-    const int status = console::runProgram(thePage, program);
-    hangman_program_ended(status);
-    return status;
+    theTitle = title;
+    console::runProgram(thePage, showStartPicture);
+    for (;;) {
+        thePage.programStarts();
+        hangman_program_ended(console::runProgram(thePage, program));
+        hangman_wait_for_player();
+    }
 }

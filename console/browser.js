@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
     audio: null,
     stopping: false,
     lastAudioMs: -Infinity,
+    audioPlayed: false,
     startingMs: -Infinity,
     shown: false,
 
@@ -32,37 +33,123 @@ mergeInto(LibraryManager.library, {
                        'ArrowDown', 'ArrowLeft', 'ArrowRight', 'F1', 'F2', 'F3', 'F4', 'F5',
                        'F6', 'F7', 'F8', 'F9', 'F10'],
 
+    // console::HostAction::ToggleSound.
+    toggleSoundAction: 3,
+    // Set while the program waits for the player to start it (hangman_wait_for_player):
+    // 'start' at the start picture, 'ended' once it has ended; what starts it.
+    holding: null,
+    release: null,
+
     // One keydown handed to the console's translation of keys (console/browser.cpp): those
-    // typed while the canvas has the focus, or nothing has; the page's controls keep theirs.
+    // typed while the canvas has the focus, or nothing has; the page's controls keep theirs
+    // (the system keyboard's input hands its own on).
     onKeyDown: function(event) {
       if (event.target !== document.body && event.target !== hangmanPage.context.canvas) return;
+      hangmanPage.keyEvent(event);
+    },
+
+    // A keydown given to the game: the page's, or one in the system keyboard's input.
+    keyEvent: function(event) {
+      if (!event.metaKey && hangmanPage.gameKeys.includes(event.code)) event.preventDefault();
+      const action = hangmanPage.pressKey({
+        code: event.code, key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey,
+        alt: event.altKey, meta: event.metaKey,
+        altGraph: event.getModifierState('AltGraph'),
+        numLock: event.getModifierState('NumLock'),
+        capsLock: event.getModifierState('CapsLock'),
+      });
+      if (action === hangmanPage.toggleSoundAction) event.preventDefault();
+    },
+
+    // A key handed to the console's translation of keys (console/browser.cpp): a keydown, or
+    // a key of the page's own keyboard described as a keydown would be (code, key and the
+    // modifiers, false when left out). At the start picture any key starts the program
+    // instead. Returns the console::HostAction that the page carried out.
+    pressKey: function(press) {
       hangmanPage.startAudio();
-      const code = event.code;
-      if (!event.metaKey && hangmanPage.gameKeys.includes(code)) event.preventDefault();
+      if (hangmanPage.holding === 'start') {
+        hangmanPage.startProgram();
+        return 0;
+      }
+      const code = press.code || '';
+      const key = press.key || '';
       // The key's letter as the layout names it.
-      const letter = /^[a-z]$/i.test(event.key) ? event.key.toLowerCase() : '';
+      const letter = /^[a-z]$/i.test(key) ? key.toLowerCase() : '';
       const function_ = /^F([1-9]|1[0-2])$/.exec(code);
       const place = /^Key([A-Z])$/.exec(code);
-      let key = Math.max(0, hangmanPage.keyCodes.indexOf(code));
-      if (letter) key = hangmanPage.keyCodes.indexOf('Letter');
-      if (function_) key = hangmanPage.keyCodes.indexOf('Function');
+      let which = Math.max(0, hangmanPage.keyCodes.indexOf(code));
+      if (letter) which = hangmanPage.keyCodes.indexOf('Letter');
+      if (function_) which = hangmanPage.keyCodes.indexOf('Function');
       // AltGr types the layout's characters; some systems report it as Ctrl and Alt as well.
       // The browser tells the right Alt from the left only as AltGr.
-      const altGraph = event.getModifierState('AltGraph');
+      const altGraph = !!press.altGraph;
       // The keypad types digits while Num Lock is on, and its key says so where the browser
       // has no Num Lock state to report (macOS).
-      const numLock = code.startsWith('Numpad') ? event.key.length === 1
-                                                : event.getModifierState('NumLock');
-      const text = Array.from(event.key).length === 1 ? event.key : '';
+      const numLock = code.startsWith('Numpad') ? key.length === 1 : !!press.numLock;
+      const text = Array.from(key).length === 1 ? key : '';
+      const action = hangmanPage.keyDown(
+        which, letter ? letter.charCodeAt(0) : 0, function_ ? Number(function_[1]) : 0,
+        place ? place[1].toLowerCase().charCodeAt(0) : 0, !!press.shift,
+        !!press.ctrl && !altGraph, !!press.alt && !altGraph, altGraph, !!press.meta, numLock,
+        !!press.capsLock, text);
+      if (action === hangmanPage.toggleFullscreenAction) hangmanPage.toggleFullscreen();
+      if (action === hangmanPage.toggleSoundAction) hangmanPage.soundChanged();
+      return action;
+    },
+
+    // Text typed without a key of its own (the system keyboard's input, an IME): each
+    // character one key, through the same translation as the character of a key.
+    typeText: function(text) {
+      hangmanPage.startAudio();
+      if (hangmanPage.holding === 'start') {
+        hangmanPage.startProgram();
+        return;
+      }
+      for (const character of Array.from(text)) {
+        hangmanPage.keyDown(0, 0, 0, 0, false, false, false, false, false, false, false,
+                            character);
+      }
+    },
+
+    keyDown: function(which, letter, function_, place, shift, ctrl, leftAlt, rightAlt, gui,
+                      numLock, capsLock, text) {
       if (!hangmanPage.keyText) hangmanPage.keyText = _malloc(8);
       stringToUTF8(text, hangmanPage.keyText, 8);
-      const action = _hangman_key_down(
-        key, letter ? letter.charCodeAt(0) : 0, function_ ? Number(function_[1]) : 0,
-        place ? place[1].toLowerCase().charCodeAt(0) : 0, event.shiftKey,
-        event.ctrlKey && !altGraph, event.altKey && !altGraph, altGraph, event.metaKey, numLock,
-        event.getModifierState('CapsLock'), hangmanPage.keyText);
-      if (action === hangmanPage.toggleFullscreenAction) hangmanPage.toggleFullscreen();
+      const action = _hangman_key_down(which, letter, function_, place, shift, ctrl, leftAlt,
+                                       rightAlt, gui, numLock, capsLock, hangmanPage.keyText);
       if (hangmanPage.wake) hangmanPage.wake();
+      return action;
+    },
+
+    // The player's gesture at the start picture or the offer to play again: the sound may
+    // start now (iOS lets it only inside the gesture's handler), then the program runs.
+    startProgram: function() {
+      if (!hangmanPage.release) return;
+      hangmanPage.startAudio();
+      const release = hangmanPage.release;
+      hangmanPage.release = null;
+      hangmanPage.holding = null;
+      hangmanPage.tell('playing');
+      release();
+    },
+
+    onScreenClick: function() {
+      if (hangmanPage.holding === 'start') hangmanPage.startProgram();
+    },
+
+    setMuted: function(muted) {
+      _hangman_set_muted(muted);
+      hangmanPage.soundChanged();
+    },
+
+    soundChanged: function() {
+      document.dispatchEvent(new CustomEvent('hangman-sound', { detail: { muted: !!_hangman_muted() } }));
+    },
+
+    // What the program is doing, for the page: 'start' (the start picture), 'playing', or
+    // 'ended'.
+    tell: function(state) {
+      document.dispatchEvent(new CustomEvent('hangman-state', { detail: state }));
     },
 
     toggleFullscreen: function() {
@@ -70,9 +157,14 @@ mergeInto(LibraryManager.library, {
       else document.getElementById('stage').requestFullscreen().catch(() => {});
     },
 
-    // Browsers start sound only on the player's gesture: the first key or click.
+    // Browsers start sound only on the player's gesture: a key, a click or the end of a
+    // touch. Until it plays for the first time, each gesture asks it to start again, since
+    // a touch's start is no such gesture.
     startAudio: function() {
-      if (hangmanPage.audio) return;
+      if (hangmanPage.audio) {
+        if (!hangmanPage.audioPlayed) hangmanPage.resumeAudio();
+        return;
+      }
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!AudioContext) return;
       try {
@@ -87,6 +179,7 @@ mergeInto(LibraryManager.library, {
         const at = _hangman_render_audio(out.length) >> 2;
         out.set(HEAPF32.subarray(at, at + out.length));
         hangmanPage.lastAudioMs = performance.now();
+        hangmanPage.audioPlayed = true;
         // Playing silence costs the page a few percent of a core: the device stops until
         // the next sound.
         if (_hangman_audio_idle() && audio.state === 'running' && !hangmanPage.stopping) {
@@ -95,6 +188,9 @@ mergeInto(LibraryManager.library, {
         }
       };
       processor.connect(audio.destination);
+      // A context made in a gesture may be running from the start: it is starting until
+      // it first asks for samples all the same.
+      hangmanPage.startingMs = performance.now();
       hangmanPage.resumeAudio();
     },
 
@@ -223,9 +319,21 @@ mergeInto(LibraryManager.library, {
     document.title = UTF8ToString(title);
     hangmanPage.context = document.getElementById('screen').getContext('2d', { alpha: false });
     document.addEventListener('keydown', hangmanPage.onKeyDown);
-    document.addEventListener('pointerdown', hangmanPage.startAudio);
+    for (const gesture of ['pointerdown', 'pointerup', 'touchend', 'click']) {
+      document.addEventListener(gesture, hangmanPage.startAudio, true);
+    }
+    document.getElementById('screen').addEventListener('click', hangmanPage.onScreenClick);
     Module.hangmanStorage = hangmanStorage;
     Module.toggleFullscreen = hangmanPage.toggleFullscreen;
+    Module.hangmanKeys = {
+      keydown: hangmanPage.keyEvent, press: hangmanPage.pressKey, type: hangmanPage.typeText,
+    };
+    Module.hangmanSound = { setMuted: hangmanPage.setMuted, muted: () => !!_hangman_muted() };
+    Module.playAgain = () => { if (hangmanPage.holding === 'ended') hangmanPage.startProgram(); };
+    Module.hangmanGlyph = (code) => {
+      const rows = _hangman_glyph(code);
+      return HEAPU8.subarray(rows, rows + 16);
+    };
     document.dispatchEvent(new Event('hangman-started'));
   },
 
@@ -318,9 +426,22 @@ mergeInto(LibraryManager.library, {
       hangmanStorage.attempt(file, () => hangmanStorage.write(file, FS.readFile(file))));
   },
 
-  hangman_program_ended__deps: ['$hangmanStorage'],
+  hangman_program_ended__deps: ['$hangmanStorage', '$hangmanPage'],
   hangman_program_ended: function(status) {
     Object.keys(hangmanStorage.held).forEach(hangmanStorage.unlock);
+    hangmanPage.holding = 'ended';
     document.dispatchEvent(new CustomEvent('hangman-ended', { detail: status }));
+    hangmanPage.tell('ended');
+  },
+
+  hangman_wait_for_player__deps: ['$hangmanPage'],
+  hangman_wait_for_player: function() {
+    return Asyncify.handleSleep((wakeUp) => {
+      hangmanPage.release = wakeUp;
+      if (!hangmanPage.holding) {
+        hangmanPage.holding = 'start';
+        hangmanPage.tell('start');
+      }
+    });
   },
 });

@@ -1,4 +1,4 @@
-// The page around the game: the canvas's scale, full screen, the word list controls for
+// The page around the game: full screen, the word list controls for
 // teachers and parents, and the service worker that keeps the site for use offline.
 'use strict';
 
@@ -7,32 +7,11 @@ var Module = {};
 (function () {
   const miscFile = 'MISC.dat';
   const recordLength = 15;
-  const stage = document.getElementById('stage');
-  const screen = document.getElementById('screen');
   const report = document.getElementById('word-report');
-
-  // The largest whole number of screen pixels a picture pixel fits, at least one.
-  function fit() {
-    const density = window.devicePixelRatio || 1;
-    const factor = Math.max(1, Math.floor(Math.min(stage.clientWidth * density / screen.width,
-                                                   stage.clientHeight * density / screen.height)));
-    screen.style.width = screen.width * factor / density + 'px';
-    screen.style.height = screen.height * factor / density + 'px';
-  }
-  window.addEventListener('resize', fit);
-  // The stage also shrinks and grows with the panels above and below it.
-  new ResizeObserver(fit).observe(stage);
-  document.addEventListener('fullscreenchange', fit);
-  fit();
 
   document.getElementById('fullscreen').addEventListener('click', (event) => {
     event.currentTarget.blur();
     if (Module.toggleFullscreen) Module.toggleFullscreen();
-  });
-
-  document.addEventListener('hangman-ended', () => {
-    document.getElementById('help').textContent =
-      'The game has ended. Reload the page to play again.';
   });
 
   // Says each line as an item of the report, however many there are.

@@ -78,18 +78,30 @@ function watchPicture() {
   requestAnimationFrame(frame);
 }
 
-// In the page: when the canvas is drawn on after each key (for the key figures).
+// In the page: when the game's canvas is drawn on after each key or tap on the on-screen
+// keys (for the key figures), from the event's time and from when the page's first listener
+// hears of it (benchHeard).
 function watchDraws() {
   window.benchKeys = [];
+  window.benchHeard = [];
   let pendingKey = null;
-  document.addEventListener('keydown', (event) => { pendingKey = event.timeStamp; }, true);
+  let heardAt = null;
+  const note = (event) => {
+    pendingKey = event.timeStamp;
+    heardAt = performance.now();
+  };
+  document.addEventListener('keydown', note, true);
+  document.addEventListener('pointerdown', (event) => {
+    if (event.target.closest && event.target.closest('#touch-keys')) note(event);
+  }, true);
   for (const name of ['putImageData', 'fillRect']) {
     const draw = CanvasRenderingContext2D.prototype[name];
     CanvasRenderingContext2D.prototype[name] = function (...args) {
       const now = performance.now();
       if (window.benchFirstDraw === undefined) window.benchFirstDraw = now;
-      if (pendingKey !== null) {
+      if (pendingKey !== null && this.canvas.id === 'screen') {
         window.benchKeys.push(now - pendingKey);
+        window.benchHeard.push(now - heardAt);
         pendingKey = null;
       }
       return draw.apply(this, args);
@@ -188,8 +200,8 @@ async function serve(folder) {
   };
 }
 
-async function withContext(use, watch = null) {
-  const context = await launch(temporaryDirectory('bench'));
+async function withContext(use, watch = null, device = {}) {
+  const context = await launch(temporaryDirectory('bench'), device);
   try {
     if (watch) await context.addInitScript(watch);
     return await use(context);
@@ -303,10 +315,23 @@ async function keyToCanvas(url, ready) {
       await page.keyboard.press(key % 2 ? 'Backspace' : 'a');
       await page.waitForTimeout(50);
     }
-    const all = await page.evaluate(() => window.benchKeys);
     // The first keys also start the sound.
-    return all.slice(4);
+    return page.evaluate(() => ({ event: window.benchKeys.slice(4), heard: window.benchHeard.slice(4) }));
   }, watchDraws);
+}
+
+// The same with taps on the on-screen keys of a phone, from the touch's pointerdown.
+async function tapToCanvas(url, ready) {
+  return withContext(async (context) => {
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    await ready(page);
+    for (let key = 0; key < keys; ++key) {
+      await page.locator(`#touch-keys [data-key="${key % 2 ? 'Backspace' : 'a'}"]`).tap();
+      await page.waitForTimeout(50);
+    }
+    return page.evaluate(() => ({ event: window.benchKeys.slice(4), heard: window.benchHeard.slice(4) }));
+  }, watchDraws, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
 }
 
 // The speaker's clock against the page's while the intro's tunes play: the sound device asks
@@ -316,7 +341,7 @@ async function speakerClock(url) {
   return withContext(async (context) => {
     const page = context.pages()[0] || await context.newPage();
     await page.goto(url);
-    await page.waitForFunction(() => window.benchFirstDraw !== undefined);
+    await page.locator('#stage[data-state="start"]').waitFor();
     await page.evaluate(() => {
       window.benchBlocks = [];
       // The export replaces itself on its first call: the watch goes back each time.
@@ -329,6 +354,7 @@ async function speakerClock(url) {
       };
       window._hangman_render_audio = watched;
     });
+    await page.locator('#screen').click();
     for (const key of ['A', 'n', 'n', 'Enter', 'x', 'y']) await page.keyboard.press(key);
     await page.waitForTimeout(4000);
     return page.evaluate(() => {
@@ -375,16 +401,22 @@ const subjects = [
   ['minimal page', minimalServer, 'minimal.html'],
   ['minimal emscripten', emscriptenServer, 'minimal_emscripten.html'],
 ];
+// The game's page waits at its start picture for a tap or a click on the picture.
+const started = async (page) => {
+  await page.locator('#stage[data-state="start"]').waitFor();
+  const picture = page.locator('#screen');
+  await (await page.evaluate(() => matchMedia('(pointer: coarse)').matches) ? picture.tap() : picture.click());
+  await page.waitForTimeout(500);
+};
 const atMenu = async (page) => {
-  await page.waitForFunction(() => document.title !== '' && window.Module && Module.calledRun);
-  await page.waitForTimeout(1000);
+  await started(page);
   for (const key of ['A', 'n', 'n', 'Enter', 'x', 'y']) {
     await page.keyboard.press(key);
     await page.waitForTimeout(200);
   }
   await page.waitForTimeout(3000);
 };
-const atNamePrompt = (page) => page.waitForFunction(() => window.benchFirstDraw !== undefined);
+const atNamePrompt = started;
 try {
   console.log(`Browser benchmark (Chromium headless, served from 127.0.0.1 by ${process.env.BENCH_SERVER ? 'BENCH_SERVER' : 'scripts/serve.py'}; medians of ${loads} visits)`);
   console.log('  files of the site:');
@@ -452,7 +484,12 @@ try {
   console.log(`  speaker's clock:           blocks of ${clock.block.toFixed(1)} ms; wall time less samples played spreads ${clock.spread.toFixed(1)} ms at most (${clock.runs} runs of the device, ${clock.blocks} blocks)`);
   const gameKeys = await keyToCanvas(gameServer.url, atNamePrompt);
   const minimalKeys = await keyToCanvas(minimalServer.url + 'minimal.html', async () => {});
-  console.log(`  key to canvas, median/p90: game ${median(gameKeys).toFixed(1)}/${percentile(gameKeys, 0.9).toFixed(1)} ms, minimal ${median(minimalKeys).toFixed(1)}/${percentile(minimalKeys, 0.9).toFixed(1)} ms (target minimal + 2 ms)`);
+  const gameTaps = await tapToCanvas(gameServer.url, atNamePrompt);
+  const minimalTaps = await tapToCanvas(minimalServer.url + 'minimal.html', async () => {});
+  const spread = (times) => `${median(times).toFixed(1)}/${percentile(times, 0.9).toFixed(1)} ms`;
+  console.log(`  key to canvas, median/p90: game ${spread(gameKeys.event)}, minimal ${spread(minimalKeys.event)} (target minimal + 2 ms)`);
+  console.log(`  tap to canvas, median/p90: game ${spread(gameTaps.event)}, minimal ${spread(minimalTaps.event)} (a phone's on-screen keys, from the touch's pointerdown)`);
+  console.log(`    from the page's first listener: key ${spread(gameKeys.heard)}, tap ${spread(gameTaps.heard)}; minimal key ${spread(minimalKeys.heard)}, tap ${spread(minimalTaps.heard)} (target tap within 1 ms of key)`);
 } finally {
   for (const [, server] of subjects) await server.close();
 }

@@ -2,7 +2,8 @@
 // icons: runs the game on the keys given as the first argument (each byte one key, all typed
 // from the start) until it waits for a key after the last, then writes the picture it shows,
 // typing cursor and all: 640 x 480 palette indices, row after row, to the file named by the
-// second argument. The keys of each further argument come later, once the game has long
+// second argument. A character of U+0080 to U+00FF in the keys (UTF-8) is the key of that
+// code-page-437 byte. The keys of each further argument come later, once the game has long
 // settled (1000 s apart on the console's clock), as a player's keys come after the picture
 // that asks for them. With --text FILE it also writes the characters the screen shows
 // (console::textGrid) to FILE: its 30 rows in UTF-8, a line each.
@@ -20,6 +21,23 @@
 #include "shell/shell.h"
 
 namespace {
+
+// The keys of an argument: its bytes, where two-byte UTF-8 of U+0080 to U+00FF stands for
+// the byte of that value.
+std::string keysOf(const char* argument) {
+    std::string keys;
+    for (const char* at = argument; *at != '\0'; ++at) {
+        const auto lead = static_cast<unsigned char>(*at);
+        const auto next = static_cast<unsigned char>(at[1]);
+        if ((lead == 0xC2 || lead == 0xC3) && (next & 0xC0) == 0x80) {
+            keys += static_cast<char>((lead & 0x1F) << 6 | (next & 0x3F));
+            ++at;
+        } else {
+            keys += *at;
+        }
+    }
+    return keys;
+}
 
 bool writeFile(const char* name, const void* bytes, std::size_t size) {
     std::FILE* out = std::fopen(name, "wb");
@@ -45,9 +63,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     headless::start();
-    headless::type(argv[1]);
+    headless::type(keysOf(argv[1]));
     for (int later = 3; later < argc; ++later) {
-        for (const char key : std::string(argv[later]))
+        for (const char key : keysOf(argv[later]))
             headless::typeAt(1000.0 * (later - 2), std::string(1, key));
     }
     if (headless::run(mainProgram) != kExitScriptEnded) {

@@ -62,14 +62,16 @@ function chromiumPath() {
 }
 
 // Chromium with its own profile in `profile` (which outlives the browser, as a person's
-// does): a browser context that close() ends.
-export function launch(profile) {
+// does): a browser context that close() ends. `device` gives a viewport, a pixel ratio and
+// touch in place of the desktop's (touch.mjs).
+export function launch(profile, device = {}) {
   return chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
     headless: true,
     args: browserFlags,
     viewport: { width: 1000, height: 800 },
     acceptDownloads: true,
+    ...device,
   });
 }
 
@@ -85,8 +87,8 @@ export function headlessScreen(keys, directory = temporaryDirectory('frame'), la
   return { frame: fs.readFileSync(out), rows: fs.readFileSync(text, 'utf8').split('\n').slice(0, 30) };
 }
 
-export function headlessFrame(keys, directory) {
-  return headlessScreen(keys, directory).frame;
+export function headlessFrame(keys, directory, later = []) {
+  return headlessScreen(keys, directory, later).frame;
 }
 
 // The canvas as palette indices (255 where a pixel is of no palette colour).
@@ -160,16 +162,35 @@ export async function loadWords(page, name, contents) {
   return said;
 }
 
+// Stores a word file in the page's storage, whose contents the game reads over the
+// supplied file's (as it does MISC.dat's).
+export async function storeWords(page, name, words) {
+  const bytes = [...Buffer.concat(words.map(record))];
+  await page.evaluate(async ([file, contents]) => {
+    await Module.hangmanStorage.write(file, new Uint8Array(contents));
+  }, [name, bytes]);
+}
+
 // The 15-byte record of a word as the editor stores it.
 export function record(word) {
   return Buffer.from(word.padEnd(15, ' '), 'latin1');
 }
 
-// Opens the page (in the context's first tab, or a new one) and waits for the name screen
-// as the headless console shows it.
-export async function openGame(context, url, { newTab = false } = {}) {
+// Opens the page (in the context's first tab, or a new one) and waits until it shows its
+// start picture, the program held until the player starts it.
+export async function openStartPicture(context, url, { newTab = false } = {}) {
   const page = (!newTab && context.pages()[0]) || await context.newPage();
   await page.goto(url);
+  await page.locator('#stage[data-state="start"]').waitFor();
+  return page;
+}
+
+// Opens the page as openStartPicture does, starts the program with a click on the picture
+// (a tap with `tap`) and waits for the name screen as the headless console shows it.
+export async function openGame(context, url, { newTab = false, tap = false } = {}) {
+  const page = await openStartPicture(context, url, { newTab });
+  const picture = page.locator('#screen');
+  await (tap ? picture.tap() : picture.click());
   await waitForPicture(page, nameScreen(), 'the name screen');
   return page;
 }

@@ -1,0 +1,49 @@
+// What the touch tests share: the phones and tablets of Chromium's touch emulation, and
+// typing by taps on the page's own keys (#touch-keys).
+
+import { launch, temporaryDirectory } from './harness.mjs';
+
+const phone = { width: 390, height: 844, deviceScaleFactor: 3 };
+const tablet = { width: 820, height: 1180, deviceScaleFactor: 2 };
+
+// A device held upright or turned: the options of a browser context.
+export function device(kind, turned) {
+  const { width, height, deviceScaleFactor } = kind === 'phone' ? phone : tablet;
+  return {
+    viewport: turned ? { width: height, height: width } : { width, height },
+    deviceScaleFactor,
+    hasTouch: true,
+    isMobile: true,
+  };
+}
+
+export const devices = {
+  'phone portrait': device('phone', false),
+  'phone landscape': device('phone', true),
+  'tablet portrait': device('tablet', false),
+  'tablet landscape': device('tablet', true),
+};
+
+export function launchTouch(name) {
+  return launch(temporaryDirectory('profile'), devices[name]);
+}
+
+// Taps one key of the on-screen keyboard, by what it types; Shift first for a capital, and
+// the other layer of keys where the key is there.
+async function tapKey(page, key) {
+  const keys = page.locator('#touch-keys');
+  const wanted = keys.locator(`button[data-key="${key === '"' ? '\\"' : key}"]`);
+  if (/^[A-Z]$/.test(key)) {
+    await keys.locator('[data-action="shift"]').tap();
+  } else if (await wanted.count() === 0) {
+    await keys.locator('[data-action="signs"], [data-action="letters"]').tap();
+  }
+  await wanted.first().tap();
+}
+
+// Taps the keys, each byte one key as the headless script takes it: "\r" is Enter.
+export async function tapKeys(page, keys) {
+  for (const key of keys) {
+    await tapKey(page, key === '\r' ? 'Enter' : key === '\b' ? 'Backspace' : key);
+  }
+}

@@ -1,0 +1,90 @@
+// Games played by taps alone on the page's keys, each on a device of its own, each step
+// pixel for pixel the headless console's picture: a Basic game won and one lost on a
+// tablet; on a phone turned sideways, the editor adding a phrase and a word with an
+// apostrophe, then a Misc game with them.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { canvasFrame, headlessFrame, openGame, record, serve, storedMisc, storeWords,
+  temporaryDirectory, waitForPicture } from './harness.mjs';
+import { launchTouch, tapKeys } from './touch.mjs';
+
+// A folder for the headless game holding these word files.
+function folderWith(files) {
+  const folder = temporaryDirectory('desktop');
+  for (const [name, words] of Object.entries(files)) {
+    fs.writeFileSync(path.join(folder, name), Buffer.concat(words.map(record)));
+  }
+  return folder;
+}
+
+// Taps each step's keys and waits for the headless console's picture after all keys so far
+// (after `before`, typed already). Each group of steps after the first answers a question
+// that throws away keys typed before it, so the headless game has them later.
+async function play(page, groups, folder, what, before = '') {
+  const typed = groups.map(() => '');
+  typed[0] = before;
+  for (const [group, steps] of groups.entries()) {
+    for (const step of steps) {
+      await tapKeys(page, step);
+      typed[group] += step;
+      await waitForPicture(page, headlessFrame(typed[0], folder(), typed.slice(1, group + 1)),
+        `${what}: after ${JSON.stringify(typed.slice(0, group + 1))}`);
+    }
+  }
+}
+
+// Which of the pictures the canvas comes to show.
+async function whichPicture(page, pictures, what) {
+  const end = Date.now() + 30000;
+  while (Date.now() < end) {
+    const shown = await canvasFrame(page);
+    for (const [name, picture] of Object.entries(pictures)) {
+      if (shown.equals(picture)) return name;
+    }
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`${what}: none of ${Object.keys(pictures).join(', ')} shows`);
+}
+
+test('a Basic game won and one lost, by taps on a tablet', { timeout: 240000 }, async () => {
+  const server = await serve();
+  const context = await launchTouch('tablet portrait');
+  try {
+    const page = await openGame(context, server.url, { tap: true });
+    await storeWords(page, 'Word.dat', ['banana']);
+    await play(page, [['Ann\r', 'x', 'y', 'c', 'b', 'a', 'n'], ['y', 'cdefghijk', 'l']],
+      () => folderWith({ 'Word.dat': ['banana'] }), 'Basic');
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+test("the editor adds \"ice cream\" and \"o'clock\" by taps, then a Misc game with them", { timeout: 240000 }, async () => {
+  const server = await serve();
+  const context = await launchTouch('phone landscape');
+  try {
+    const page = await openGame(context, server.url, { tap: true });
+    await play(page, [['Ann\r', 'x', 'y', 'f', 'ice cream\r', 'y\r', "o'clock\r", 'n\r']],
+      () => temporaryDirectory('desktop'), 'the editor');
+    assert.deepEqual(await storedMisc(page), Buffer.concat([record('ice cream'), record("o'clock")]));
+    await tapKeys(page, 'e');
+    // The game picks one of the two: the picture says which. The game's screen is drawn
+    // afresh, as after the intro alone with that word the only one.
+    const start = 'Ann\rxye';
+    const folders = { 'ice cream': ['ice cream'], "o'clock": ["o'clock"] };
+    const word = await whichPicture(page, Object.fromEntries(Object.entries(folders).map(
+      ([name, words]) => [name, headlessFrame(start, folderWith({ 'MISC.dat': words }))])),
+      'the Misc game');
+    // The blank and the apostrophe are refused as picked already, as every other key.
+    const guesses = word === 'ice cream' ? ['i', 'c', 'e', ' ', 'a'] : ['o', 'c', "'", 'k'];
+    await play(page, [guesses], () => folderWith({ 'MISC.dat': folders[word] }),
+      `the Misc game with "${word}"`, start);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});

@@ -1,0 +1,99 @@
+// The page's layout at the sizes of phones, tablets and small windows: the picture and the
+// on-screen keyboard lie inside the viewport, nothing scrolls or overlaps, the keys are at
+// least 44 CSS pixels each way, and the picture's size follows the rule: a whole number of
+// device pixels a game pixel where that is at least 3/4 of the largest size that fits in
+// the room beside the keyboard, otherwise that largest size. A turn of the device lays the
+// page out again.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { launch, openStartPicture, serve, temporaryDirectory } from './harness.mjs';
+import { devices } from './touch.mjs';
+
+// What the page shows, measured in it once it has rendered (a resize is handled before the
+// next frame).
+async function measure() {
+  await new Promise((rendered) => requestAnimationFrame(() => requestAnimationFrame(rendered)));
+  const box = (element) => element && !element.hidden && element.getBoundingClientRect().toJSON();
+  const picture = document.getElementById('picture').getBoundingClientRect();
+  return {
+    view: { width: innerWidth, height: innerHeight },
+    scrolls: document.documentElement.scrollHeight > innerHeight ||
+      document.documentElement.scrollWidth > innerWidth || scrollY !== 0,
+    density: devicePixelRatio,
+    room: { width: picture.width, height: picture.height },
+    canvas: box(document.getElementById('screen')),
+    keys: box(document.getElementById('touch-keys')),
+    controls: box(document.getElementById('controls')),
+    buttons: Array.from(document.querySelectorAll('#touch-keys button'), (button) => {
+      const { width, height } = button.getBoundingClientRect();
+      return { what: button.dataset.key ?? button.dataset.action, width, height };
+    }),
+  };
+}
+
+const inside = (inner, outer) => inner.left >= -0.01 && inner.top >= -0.01 &&
+  inner.right <= outer.width + 0.01 && inner.bottom <= outer.height + 0.01;
+const overlap = (a, b) => a.left < b.right - 0.01 && b.left < a.right - 0.01 &&
+  a.top < b.bottom - 0.01 && b.top < a.bottom - 0.01;
+
+function checkLayout(shown, what, keysShown) {
+  assert.equal(shown.scrolls, false, `${what}: the page scrolls`);
+  assert.ok(inside(shown.canvas, shown.view), `${what}: the picture ${JSON.stringify(shown.canvas)} leaves the viewport`);
+  assert.equal(!!shown.keys, keysShown, `${what}: the keys shown`);
+  for (const other of [shown.keys, shown.controls].filter(Boolean)) {
+    assert.ok(inside(other, shown.view), `${what}: ${JSON.stringify(other)} leaves the viewport`);
+    assert.ok(!overlap(shown.canvas, other), `${what}: ${JSON.stringify(other)} covers the picture`);
+  }
+  for (const button of shown.buttons) {
+    if (!keysShown) break;
+    assert.ok(button.width >= 44 && button.height >= 44, `${what}: the key ${button.what} is ${button.width} x ${button.height}`);
+  }
+  const fit = Math.min(shown.room.width / 640, shown.room.height / 480);
+  const whole = Math.floor(fit * shown.density);
+  const sharp = whole >= 1 && whole / shown.density >= 0.75 * fit;
+  const scale = sharp ? whole / shown.density : fit;
+  assert.ok(Math.abs(shown.canvas.width - 640 * scale) < 0.05 &&
+    Math.abs(shown.canvas.height - 480 * scale) < 0.05,
+    `${what}: the picture is ${shown.canvas.width} x ${shown.canvas.height} in a room of ${shown.room.width} x ${shown.room.height}, not at ${scale}`);
+  assert.ok(scale >= 0.7 * fit, `${what}: the picture under 70 % of its room`);
+  if (sharp) {
+    const onPixels = (at) => Math.abs(at * shown.density - Math.round(at * shown.density)) < 0.05;
+    assert.ok(onPixels(shown.canvas.left) && onPixels(shown.canvas.top), `${what}: the sharp picture off the device's pixels`);
+  }
+}
+
+const cases = [
+  { what: 'a phone', device: devices['phone portrait'], turned: devices['phone landscape'] },
+  { what: 'a tablet', device: devices['tablet portrait'], turned: devices['tablet landscape'] },
+  { what: 'a small phone', device: { viewport: { width: 320, height: 568 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true } },
+  { what: 'a small window', device: { viewport: { width: 700, height: 520 } } },
+];
+
+test('the picture and the keys fit every screen', { timeout: 240000 }, async () => {
+  const server = await serve();
+  try {
+    for (const { what, device, turned } of cases) {
+      const context = await launch(temporaryDirectory('profile'), device);
+      try {
+        const page = await openStartPicture(context, server.url);
+        const touch = !!device.hasTouch;
+        checkLayout(await page.evaluate(measure), `${what} at the start`, touch);
+        if (touch) {
+          await page.locator('#touch-keys [data-action="hide"]').tap();
+          checkLayout(await page.evaluate(measure), `${what}, the keys hidden`, false);
+          await page.locator('#screen').tap();
+          checkLayout(await page.evaluate(measure), `${what}, the keys back after a tap on the picture`, true);
+        }
+        if (turned) {
+          await page.setViewportSize(turned.viewport);
+          checkLayout(await page.evaluate(measure), `${what} turned`, touch);
+        }
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await server.close();
+  }
+});
