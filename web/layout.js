@@ -27,7 +27,8 @@ var hangmanLayout = (function () {
   }
 
   function roomScale() {
-    return pictureScale(picture.clientWidth, picture.clientHeight);
+    const room = picture.getBoundingClientRect();
+    return pictureScale(room.width, room.height);
   }
 
   // The keyboard beside the picture, `width` CSS pixels wide, or below it (width 0).
