@@ -7,8 +7,7 @@
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
-import { headlessFrame, launch, openGame, serve, temporaryDirectory, typeKeys,
-  waitForPicture } from './harness.mjs';
+import { headlessFrame, typeKeys, waitForPicture, withGame } from './harness.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -22,10 +21,7 @@ async function seriousFindings(page) {
 }
 
 test('no serious or critical audit findings at the name prompt, the menu, in a game and in the panels, and no motion where less is asked for', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openGame(context, server.url);
+  await withGame(async ({ page }) => {
     assert.deepEqual(await seriousFindings(page), [], 'the name prompt');
     await typeKeys(page, 'Ann\rxy');
     await waitForPicture(page, headlessFrame('Ann\rxy'), 'the menu');
@@ -56,10 +52,7 @@ test('no serious or critical audit findings at the name prompt, the menu, in a g
       }).map((element) => element.id || element.tagName.toLowerCase());
     });
     assert.deepEqual(moving, [], 'nothing of the page moves');
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });
 
 // The element that has the focus: its id (or tag), and whether its focus shows.
@@ -73,10 +66,7 @@ function focused(page) {
 }
 
 test('with the keyboard alone every control is reached and the game still takes its keys', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openGame(context, server.url);
+  await withGame(async ({ page }) => {
     assert.equal((await focused(page)).name, 'screen', 'the game has the focus from the start');
     await typeKeys(page, 'A');
     await page.keyboard.press('Tab');
@@ -107,8 +97,5 @@ test('with the keyboard alone every control is reached and the game still takes 
     assert.equal((await focused(page)).name, 'screen', 'Ctrl+. from a control goes back too');
     await typeKeys(page, 'nn\rx');
     await waitForPicture(page, headlessFrame('A\tnn\rx'), 'the notice, the name typed on');
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });

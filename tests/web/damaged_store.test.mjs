@@ -6,8 +6,8 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
-import { headlessFrame, launch, loadWords, openGame, record, serve, storedMisc,
-  temporaryDirectory, typeKeys, waitForPicture } from './harness.mjs';
+import { headlessFrame, loadWords, record, storedMisc, typeKeys, waitForPicture, withGame,
+  withServer } from './harness.mjs';
 
 // Each kind of stored value, and what the download of a damaged one holds.
 const kinds = [
@@ -60,12 +60,9 @@ function storedNames() {
 }
 
 test('a stored MISC.dat that is not bytes is moved aside, said once and offered', { timeout: 280000 }, async () => {
-  const server = await serve();
-  try {
+  await withServer(async ({ url }) => {
     for (const { kind, kept, saved } of kinds) {
-      const context = await launch(temporaryDirectory('profile'));
-      try {
-        const page = await openGame(context, server.url);
+      await withGame(async ({ page }) => {
         await page.evaluate(storeValue, kind);
         const before = kept ? [record('kiwi')] : [];
 
@@ -84,7 +81,7 @@ test('a stored MISC.dat that is not bytes is moved aside, said once and offered'
         if (kept) {
           assert.deepEqual(notes, [], kind);
           assert.deepEqual(names, ['MISC.dat'], kind);
-          continue;
+          return;
         }
         assert.equal(names.length, 2, `${kind}: ${names}`);
         assert.equal(names[0], 'MISC.dat', kind);
@@ -97,11 +94,7 @@ test('a stored MISC.dat that is not bytes is moved aside, said once and offered'
           page.click('.damaged-file button')]);
         assert.equal(download.suggestedFilename(), aside, kind);
         assert.equal(fs.readFileSync(await download.path(), 'utf8'), saved, kind);
-      } finally {
-        await context.close();
-      }
+      }, { url });
     }
-  } finally {
-    await server.close();
-  }
+  });
 });

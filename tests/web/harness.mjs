@@ -42,10 +42,26 @@ export async function serve(root = site, { asked = null, alter = (where, data) =
     });
   });
   await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
+  // Once closed, it stays closed: a test may take the server away before the end.
+  let closing;
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((closed) => { server.closeAllConnections(); server.close(closed); }),
+    close: () => closing ??= new Promise((closed) => {
+      server.closeAllConnections();
+      server.close(() => closed());
+    }),
   };
+}
+
+// Runs `use(server)` with the site served as serve() serves it (`options` its asked and
+// alter), and closes the server after, however `use` ends.
+export async function withServer(use, options) {
+  const server = await serve(site, options);
+  try {
+    return await use(server);
+  } finally {
+    await server.close();
+  }
 }
 
 export function temporaryDirectory(what) {
@@ -135,6 +151,19 @@ export async function waitForPicture(page, expected, what, seconds = 30) {
     `first at x ${found.first % 640}, y ${Math.floor(found.first / 640)} (screenshot ${shot})`);
 }
 
+// Which of `pictures` (a name each) the canvas comes to show; fails if none does.
+export async function whichPicture(page, pictures, what, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    const shown = await canvasFrame(page);
+    for (const [name, picture] of Object.entries(pictures)) {
+      if (shown.equals(picture)) return name;
+    }
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`${what}: none of ${Object.keys(pictures).join(', ')} shows`);
+}
+
 // Types the keys, each byte one key as the headless script takes it: "\r" is Enter.
 export async function typeKeys(page, keys) {
   for (const key of keys) {
@@ -193,6 +222,38 @@ export async function openGame(context, url, { newTab = false, tap = false } = {
   await (tap ? picture.tap() : picture.click());
   await waitForPicture(page, nameScreen(), 'the name screen');
   return page;
+}
+
+// Runs `use({ page, context, url, server })` in a Chromium of its own, closed after however
+// `use` ends, at `url`, or else at the site on a server of its own (started with `serving`,
+// serve's options, and closed after). `profile`: a fresh one unless given; `device`: a
+// viewport and touch in place of the desktop's (touch.mjs). `open`: 'game' for the name
+// screen (openGame, by a tap on a touch device), 'start' for the start picture, null for
+// nothing yet (page undefined).
+export async function withGame(use, { url, serving, profile = temporaryDirectory('profile'),
+  device = {}, open = 'game' } = {}) {
+  if (!url) {
+    return withServer((server) => withGame((game) => use({ ...game, server }),
+      { url: server.url, profile, device, open }), serving);
+  }
+  const context = await launch(profile, device);
+  try {
+    const page = open === 'game' ? await openGame(context, url, { tap: !!device.hasTouch })
+      : open === 'start' ? await openStartPicture(context, url) : undefined;
+    return await use({ page, context, url });
+  } finally {
+    await context.close();
+  }
+}
+
+// Until the service worker has kept the site and controls the page.
+export async function siteKept(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed));
+    }
+  });
 }
 
 let nameScreenFrame;

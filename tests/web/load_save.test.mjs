@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
-import { launch, loadWords, openGame, record, serve, storedMisc, temporaryDirectory } from './harness.mjs';
+import { loadWords, record, storedMisc, withGame } from './harness.mjs';
 
 const text = [
   'apple',
@@ -24,10 +24,7 @@ const text = [
 const expected = Buffer.concat([record('apple'), record('pear'), record('ice cream')]);
 
 test('words loaded from a file and MISC.dat saved, while the game runs', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openGame(context, server.url);
+  await withGame(async ({ page }) => {
     assert.deepEqual(await loadWords(page, 'words.txt', Buffer.from(text)), [
       '3 words added to MISC.dat, 5 lines refused.',
       'Line 3: "an elephant in a zoo" has 20 characters; a word may have 15 at most.',
@@ -59,8 +56,5 @@ test('words loaded from a file and MISC.dat saved, while the game runs', { timeo
       '129800 more lines refused.',
     ]);
     assert.deepEqual(await storedMisc(page), Buffer.concat([expected, record('kiwi')]));
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });

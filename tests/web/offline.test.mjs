@@ -6,42 +6,28 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { headlessFrame, launch, openGame, record, serve, site, storedMisc, temporaryDirectory,
-  typeKeys, waitForPicture } from './harness.mjs';
+import { headlessFrame, openGame, record, site, siteKept, storedMisc, typeKeys, waitForPicture,
+  withGame } from './harness.mjs';
 
 test('the page loads and plays offline after the first visit', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    let page = await openGame(context, server.url);
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed));
-      }
-    });
+  await withGame(async ({ page: first, context, url, server }) => {
+    await siteKept(first);
     await server.close();
     await context.setOffline(true);
-    await page.close();
-    page = await openGame(context, server.url, { newTab: true });
+    await first.close();
+    const page = await openGame(context, url, { newTab: true });
     // The game starts only once its word files are loaded too.
     const keys = 'Ann\rxy';
     await typeKeys(page, keys);
     await waitForPicture(page, headlessFrame(keys), 'the menu offline');
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('the site opened as files plays and keeps a word', { timeout: 240000 }, async () => {
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openGame(context, pathToFileURL(path.join(site, 'index.html')).href);
+  await withGame(async ({ page }) => {
     const keys = 'Ann\rxyfkite\r';
     await typeKeys(page, keys);
     await waitForPicture(page, headlessFrame(keys), 'More (Y/N)? in the page opened as files');
     assert.deepEqual(await storedMisc(page), record('kite'));
-  } finally {
-    await context.close();
-  }
+  }, { url: pathToFileURL(path.join(site, 'index.html')).href });
 });

@@ -6,9 +6,9 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { canvasFrame, headlessFrame, launch, nameScreen, openGame, openStartPicture, serve,
-  temporaryDirectory, typeKeys, waitForPicture } from './harness.mjs';
-import { launchTouch } from './touch.mjs';
+import { canvasFrame, headlessFrame, nameScreen, openGame, typeKeys, waitForPicture,
+  withGame } from './harness.mjs';
+import { devices } from './touch.mjs';
 
 // The name screen's tune, "MB O3 T255 L4 G2 E F F D2 O2 L8GABO3C": two half notes, three
 // quarters and four eighths at 255 quarters a minute, each sounding 7/8 of its length.
@@ -42,10 +42,7 @@ async function heardAfter(page, seconds) {
 }
 
 test('the start picture holds the program until a gesture, and the tune is heard whole', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openStartPicture(context, server.url);
+  await withGame(async ({ page }) => {
     await page.evaluate(listen);
     // However long the picture waits, the program does not start without the player.
     await page.waitForTimeout(1500);
@@ -59,17 +56,11 @@ test('the start picture holds the program until a gesture, and the tune is heard
       `the tune from the device's first block: ${JSON.stringify(heard)}`);
     assert.ok(heard.sounding >= 0.97 * tuneSoundingSamples,
       `the whole tune: ${heard.sounding} samples of ${tuneSoundingSamples} sounding`);
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  }, { open: 'start' });
 });
 
 test('the mute button and Ctrl+U mute the sound, and Ctrl+U is no key of the game', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openStartPicture(context, server.url);
+  await withGame(async ({ page }) => {
     await page.locator('#mute').click();
     assert.equal(await page.locator('#mute').getAttribute('aria-pressed'), 'true');
     await page.evaluate(listen);
@@ -83,17 +74,11 @@ test('the mute button and Ctrl+U mute the sound, and Ctrl+U is no key of the gam
     assert.equal(await page.locator('#mute').getAttribute('aria-pressed'), 'true', 'and off');
     await typeKeys(page, '\r');
     await waitForPicture(page, headlessFrame('Ann\r'), 'the name without Ctrl+U in it');
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  }, { open: 'start' });
 });
 
 test('once the program has ended the page says so and plays again', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openGame(context, server.url);
+  await withGame(async ({ page }) => {
     const keys = 'Ann\rxyq';
     await typeKeys(page, keys);
     await waitForPicture(page, headlessFrame(keys), 'the exit screen');
@@ -107,45 +92,30 @@ test('once the program has ended the page says so and plays again', { timeout: 2
     assert.equal(await page.locator('#fullscreen').count(), 1, 'the help line back');
     await typeKeys(page, keys.slice(0, -1));
     await waitForPicture(page, headlessFrame(keys.slice(0, -1)), 'the menu in the second run');
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });
 
 test('a physical key on a touch screen plays and puts the on-screen keys away', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launchTouch('tablet portrait');
-  try {
-    const page = await openGame(context, server.url, { tap: true });
+  await withGame(async ({ page }) => {
     assert.equal(await page.locator('#touch-keys').isVisible(), true, 'shown where the pointer is coarse');
     await typeKeys(page, 'Ann');
     assert.equal(await page.locator('#touch-keys').isHidden(), true, 'put away at the first key');
     await waitForPicture(page, headlessFrame('Ann'), 'the keys typed');
     await page.locator('#screen').tap();
     assert.equal(await page.locator('#touch-keys').isVisible(), true, 'back after a tap on the picture');
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  }, { device: devices['tablet portrait'] });
 });
 
 test('the letters in A to Z order, a choice the page keeps', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launchTouch('phone portrait');
   const firstRow = (page) => page.$$eval('#touch-keys .row:first-child button',
     (buttons) => buttons.map((button) => button.dataset.key).join(''));
-  try {
-    const page = await openGame(context, server.url, { tap: true });
+  await withGame(async ({ page, context, url }) => {
     assert.equal(await firstRow(page), 'qwertyuiop');
     for (const action of ['signs', 'order', 'letters']) {
       await page.locator(`#touch-keys [data-action="${action}"]`).tap();
     }
     assert.equal(await firstRow(page), 'abcdefghij');
-    await openGame(context, server.url, { tap: true });
+    await openGame(context, url, { tap: true });
     assert.equal(await firstRow(page), 'abcdefghij', 'after the page is loaded again');
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  }, { device: devices['phone portrait'] });
 });

@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { headlessScreen, launch, openGame, record, serve, temporaryDirectory, typeKeys,
-  waitForPicture } from './harness.mjs';
+import { headlessScreen, record, temporaryDirectory, typeKeys, waitForPicture,
+  withGame } from './harness.mjs';
 
 // The lines the log gained since this was last asked.
 function heardSince(page) {
@@ -30,8 +30,6 @@ async function readingOf(page, before, after) {
 const label = (page) => page.getAttribute('#screen', 'aria-label');
 
 test('the rows read out key by key, each as the headless console shows them', { timeout: 280000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
   // The headless game plays the Basic word the browser drew, once it is known.
   let basicWord = null;
   const screenAfter = (keys) => {
@@ -39,8 +37,7 @@ test('the rows read out key by key, each as the headless console shows them', { 
     if (basicWord) fs.writeFileSync(path.join(directory, 'Word.dat'), record(basicWord));
     return headlessScreen('', directory, Array.from(keys));
   };
-  try {
-    const page = await openGame(context, server.url);
+  await withGame(async ({ page }) => {
     assert.deepEqual(await heardSince(page), ['Enter name and press <ENTER>:']);
     assert.equal(await label(page), 'Name prompt');
 
@@ -116,10 +113,7 @@ test('the rows read out key by key, each as the headless console shows them', { 
     const rows = await page.$$eval('#screen-rows > li', (items) => items.map((item) => item.textContent));
     assert.deepEqual(rows, await page.evaluate((shown) => readScreen(shown), before),
       'the list holds the 30 rows as read');
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });
 
 // A row of 80 characters: `text` from `column`, the frame's ▒ at both ends.
@@ -139,10 +133,7 @@ function wordRows(places, letters) {
 }
 
 test('the reading of a row, and of the word as it stands', { timeout: 120000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openGame(context, server.url);
+  await withGame(async ({ page }) => {
     // What is shown from row 2 (the word's two rows from row 21), as it reads.
     const cases = [
       ['the frame alone', [row()], ['']],
@@ -166,8 +157,5 @@ test('the reading of a row, and of the word as it stands', { timeout: 120000 }, 
       const reading = await page.evaluate((all) => readScreen(all), shown);
       assert.deepEqual(reading.slice(first, first + rows.length), read, what);
     }
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });

@@ -4,17 +4,15 @@
 
 import fs from 'node:fs';
 import path from 'node:path';
-import { headlessFrame, openGame, record, serve, storeWords, waitForPicture } from './harness.mjs';
-import { launchTouch, tapKeys } from './touch.mjs';
+import { headlessFrame, record, storeWords, waitForPicture, withGame,
+  withServer } from './harness.mjs';
+import { devices, tapKeys } from './touch.mjs';
 
 const docs = path.resolve(process.argv[2] || 'docs');
-const server = await serve();
-try {
+await withServer(async ({ url }) => {
   for (const [name, device, keys] of [['phone', 'phone portrait', 'Ann'],
     ['tablet', 'tablet portrait', 'Ann\rxycbz']]) {
-    const context = await launchTouch(device);
-    try {
-      const page = await openGame(context, server.url, { tap: true });
+    await withGame(async ({ page }) => {
       await storeWords(page, 'Word.dat', ['banana']);
       const folder = fs.mkdtempSync(path.join(docs, '.shot-'));
       fs.writeFileSync(path.join(folder, 'Word.dat'), record('banana'));
@@ -22,10 +20,6 @@ try {
       await waitForPicture(page, headlessFrame(keys, folder), name);
       fs.rmSync(folder, { recursive: true });
       await page.screenshot({ path: path.join(docs, `${name}.png`) });
-    } finally {
-      await context.close();
-    }
+    }, { url, device: devices[device] });
   }
-} finally {
-  await server.close();
-}
+});

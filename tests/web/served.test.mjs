@@ -10,19 +10,9 @@ import path from 'node:path';
 import readline from 'node:readline';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launch, openGame, serve, site, temporaryDirectory } from './harness.mjs';
+import { openGame, site, siteKept, withGame } from './harness.mjs';
 
 const serveScript = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../scripts/serve.py');
-
-// Until the service worker has kept the site and controls the page.
-async function kept(page) {
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller) {
-      await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed));
-    }
-  });
-}
 
 // What the service worker's cache holds for a file of the site, as bytes.
 async function keptCopy(page, file) {
@@ -34,48 +24,43 @@ async function keptCopy(page, file) {
 
 test('web.sh\'s server sends the files compressed, the program streamed', { timeout: 240000 }, async () => {
   const server = spawn('python3', [serveScript, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const context = await launch(temporaryDirectory('profile'));
   try {
     const [url] = await readline.createInterface({ input: server.stdout })[Symbol.asyncIterator]().next()
       .then(({ value }) => [value]);
-    const answers = new Map();
-    context.on('response', (response) => answers.set(new URL(response.url()).pathname, response));
-    await context.addInitScript(() => {
-      const instantiate = WebAssembly.instantiateStreaming;
-      WebAssembly.instantiateStreaming = (...args) => {
-        window.streamed = true;
-        return instantiate.apply(WebAssembly, args);
-      };
-    });
-    const page = await openGame(context, url);
-    assert.ok(await page.evaluate(() => window.streamed), 'compiled with instantiateStreaming');
-    const headers = async (file) => answers.get(file).allHeaders();
-    for (const file of ['/', '/hangman.js', '/hangman.wasm', '/page.js']) {
-      assert.match((await headers(file))['content-encoding'] || '', /^(br|gzip)$/, `${file} compressed`);
-    }
-    assert.equal((await headers('/hangman.wasm'))['content-type'], 'application/wasm');
-    assert.ok(!answers.has('/hangman.wasm.js'), 'the form for files is not loaded when served');
+    // The answers watched and the compiling hooked before the page opens.
+    await withGame(async ({ context }) => {
+      const answers = new Map();
+      context.on('response', (response) => answers.set(new URL(response.url()).pathname, response));
+      await context.addInitScript(() => {
+        const instantiate = WebAssembly.instantiateStreaming;
+        WebAssembly.instantiateStreaming = (...args) => {
+          window.streamed = true;
+          return instantiate.apply(WebAssembly, args);
+        };
+      });
+      const page = await openGame(context, url);
+      assert.ok(await page.evaluate(() => window.streamed), 'compiled with instantiateStreaming');
+      const headers = async (file) => answers.get(file).allHeaders();
+      for (const file of ['/', '/hangman.js', '/hangman.wasm', '/page.js']) {
+        assert.match((await headers(file))['content-encoding'] || '', /^(br|gzip)$/, `${file} compressed`);
+      }
+      assert.equal((await headers('/hangman.wasm'))['content-type'], 'application/wasm');
+      assert.ok(!answers.has('/hangman.wasm.js'), 'the form for files is not loaded when served');
+    }, { url, open: null });
   } finally {
-    await context.close();
     server.kill();
   }
 });
 
 test('the first visit asks for no file twice, and the service worker keeps them all', { timeout: 240000 }, async () => {
   const asked = [];
-  const server = await serve(site, { asked });
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openGame(context, server.url);
-    await kept(page);
+  await withGame(async ({ page }) => {
+    await siteKept(page);
     assert.deepEqual(asked.filter((file, at) => asked.indexOf(file) !== at), [], `asked: ${asked}`);
     for (const file of ['./', 'hangman.js', 'hangman.wasm']) {
       assert.ok((await keptCopy(page, file)).equals(fs.readFileSync(path.join(site, file === './' ? 'index.html' : file))), file);
     }
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  }, { serving: { asked } });
 });
 
 test('a copy that is not of this build is fetched again, not kept', { timeout: 240000 }, async () => {
@@ -87,15 +72,9 @@ test('a copy that is not of this build is fetched again, not kept', { timeout: 2
     first = false;
     return Buffer.concat([data, Buffer.from('\n// another build\n')]);
   };
-  const server = await serve(site, { asked, alter });
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openGame(context, server.url);
-    await kept(page);
+  await withGame(async ({ page }) => {
+    await siteKept(page);
     assert.equal(asked.filter((file) => file === '/hangman.js').length, 2);
     assert.ok((await keptCopy(page, 'hangman.js')).equals(fs.readFileSync(path.join(site, 'hangman.js'))));
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  }, { serving: { asked, alter } });
 });

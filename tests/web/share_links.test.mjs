@@ -9,8 +9,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import zlib from 'node:zlib';
-import { canvasFrame, headlessFrame, launch, openGame, record, serve, storedMisc,
-  temporaryDirectory, typeKeys } from './harness.mjs';
+import { headlessFrame, openGame, record, storedMisc, temporaryDirectory, typeKeys,
+  whichPicture, withGame } from './harness.mjs';
 
 const tool = process.env.HANGMAN_WORDS_TOOL;
 
@@ -59,11 +59,7 @@ async function openLink(page, link) {
 }
 
 test('a list made into a link in one browser is added in another, and a Misc game plays it', { timeout: 280000 }, async () => {
-  const server = await serve();
-  const teacher = await launch(temporaryDirectory('teacher'));
-  const pupil = await launch(temporaryDirectory('pupil'));
-  try {
-    let page = await openGame(teacher, server.url);
+  await withGame(async ({ page, server }) => {
     await putWords(page, spellingWords);
     const link = await shareLink(page);
     assert.match(link, new RegExp(`^${server.url}#words=[A-Za-z0-9_-]+$`));
@@ -74,51 +70,39 @@ test('a list made into a link in one browser is added in another, and a Misc gam
     console.log(`40 words: a link of ${link.length} characters, QR version ${version}, ` +
       `${modules} modules a side`);
 
-    const requests = [];
-    page = pupil.pages()[0];
-    page.on('request', (request) => requests.push(request.url()));
-    await openGame(pupil, link);
-    await page.waitForSelector('#shared-add');
-    assert.equal(page.url(), server.url, 'the fragment is cleared from the address');
-    const shown = await panelText(page);
-    assert.match(shown, /The link holds 40 words: 40 to add to MISC.dat, 0 it holds already, 0 refused/);
-    for (const word of spellingWords) assert.ok(shown.includes(word), word);
-    assert.deepEqual(await storedMisc(page), Buffer.alloc(0), 'nothing stored before the choice');
-    await page.click('#shared-add');
-    await page.waitForSelector('#shared-words', { state: 'hidden' });
-    assert.equal(await page.textContent('#word-report'), '40 words added to MISC.dat.');
-    assert.deepEqual(await storedMisc(page), records(spellingWords));
-    assert.ok(requests.every((url) => url.startsWith(server.url) && !url.includes('words=')),
-      `only the site's own files are fetched: ${requests}`);
+    await withGame(async ({ context: pupil }) => {
+      const requests = [];
+      const page = pupil.pages()[0];
+      page.on('request', (request) => requests.push(request.url()));
+      await openGame(pupil, link);
+      await page.waitForSelector('#shared-add');
+      assert.equal(page.url(), server.url, 'the fragment is cleared from the address');
+      const shown = await panelText(page);
+      assert.match(shown, /The link holds 40 words: 40 to add to MISC.dat, 0 it holds already, 0 refused/);
+      for (const word of spellingWords) assert.ok(shown.includes(word), word);
+      assert.deepEqual(await storedMisc(page), Buffer.alloc(0), 'nothing stored before the choice');
+      await page.click('#shared-add');
+      await page.waitForSelector('#shared-words', { state: 'hidden' });
+      assert.equal(await page.textContent('#word-report'), '40 words added to MISC.dat.');
+      assert.deepEqual(await storedMisc(page), records(spellingWords));
+      assert.ok(requests.every((url) => url.startsWith(server.url) && !url.includes('words=')),
+        `only the site's own files are fetched: ${requests}`);
 
-    // The Misc game's first picture, as the headless console draws it with each word alone.
-    const keys = 'Ann\rxye';
-    const frames = spellingWords.map((word) => {
-      const directory = temporaryDirectory('desktop');
-      fs.writeFileSync(path.join(directory, 'MISC.dat'), record(word));
-      return headlessFrame(keys, directory);
-    });
-    await typeKeys(page, keys);
-    const end = Date.now() + 30000;
-    let played = -1;
-    while (played < 0 && Date.now() < end) {
-      const shownFrame = await canvasFrame(page);
-      played = frames.findIndex((frame) => frame.equals(shownFrame));
-      if (played < 0) await page.waitForTimeout(100);
-    }
-    assert.ok(played >= 0, 'the Misc game plays a word of the link');
-  } finally {
-    await teacher.close();
-    await pupil.close();
-    await server.close();
-  }
+      // The Misc game's first picture, as the headless console draws it with each word alone.
+      const keys = 'Ann\rxye';
+      const frames = Object.fromEntries(spellingWords.map((word) => {
+        const directory = temporaryDirectory('desktop');
+        fs.writeFileSync(path.join(directory, 'MISC.dat'), record(word));
+        return [word, headlessFrame(keys, directory)];
+      }));
+      await typeKeys(page, keys);
+      await whichPicture(page, frames, 'the Misc game with a word of the link');
+    }, { url: server.url, profile: temporaryDirectory('pupil'), open: null });
+  }, { profile: temporaryDirectory('teacher') });
 });
 
 test('Replace, after its confirmation, leaves only the list; Not now leaves MISC.dat as it was', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const page = await openGame(context, server.url);
+  await withGame(async ({ page, server }) => {
     await putWords(page, ['old', 'kite', 'words']);
     // An incomplete last record, as a write cut short leaves it, must survive Not now too.
     await page.evaluate(async () => {
@@ -160,18 +144,12 @@ test('Replace, after its confirmation, leaves only the list; Not now leaves MISC
       'MISC.dat now holds the 2 words of the link.',
       'Line 2: "Capital" has capital letters, which never match a guess.',
     ]);
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });
 
 test('the word tool opens the page\'s links, and the page the word tool\'s: one format', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
   const desktop = temporaryDirectory('desktop');
-  try {
-    const page = await openGame(context, server.url);
+  await withGame(async ({ page, server }) => {
     await putWords(page, spellingWords.slice(0, 20));
     const pageLink = await shareLink(page);
     await page.click('#share-close');
@@ -187,47 +165,41 @@ test('the word tool opens the page\'s links, and the page the word tool\'s: one 
     await page.click('#shared-add');
     await page.waitForSelector('#shared-words', { state: 'hidden' });
     assert.deepEqual(await storedMisc(page), records(spellingWords));
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });
 
 test('a damaged link is refused with its reason, by the page and the word tool, and nothing changes', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
   const desktop = temporaryDirectory('desktop');
-  const good = linkOf(server.url, spellingWords);
-  const fragment = good.split('#words=')[1];
-  const payload = Buffer.from(fragment, 'base64url');
-  const withPayload = (change) => {
-    const changed = Buffer.from(payload);
-    change(changed);
-    return `${server.url}#words=${changed.toString('base64url')}`;
-  };
-  const withBytes = (bytes) => `${server.url}#words=${Buffer.concat([payload, bytes]).toString('base64url')}`;
-  const cases = [
-    ['cut short', good.slice(0, -12), 'it is cut short'],
-    ['cut to one character of a group', good.slice(0, good.length - (fragment.length % 4) - 3),
-     'it is cut short'],
-    ['no words at all', `${server.url}#words=`, 'it is cut short'],
-    ['a character outside base64url', good.replace(/.(.{20})$/, '+$1'),
-     'it holds characters that no link of words holds'],
-    ['padded base64', `${good}==`, 'it holds characters that no link of words holds'],
-    ['flipped deflate bytes', withPayload((bytes) => { bytes[20] ^= 0xFF; bytes[21] ^= 0xFF; }),
-     'its words are damaged'],
-    ['a flipped checksum', withPayload((bytes) => { bytes[bytes.length - 1] ^= 1; }),
-     'its words are damaged'],
-    ['bytes after the stream', withBytes(Buffer.from([0, 0, 0])), 'its words are damaged'],
-    ['an unknown version', linkOf(server.url, spellingWords, { version: 2 }),
-     'it is of version 2, and this game reads version 1'],
-    ['more words than fit', linkOf(server.url, [], { list: 'w\n'.repeat(32768) }),
-     'it holds more words than MISC.dat can: 32767 at most'],
-    ['more than a full list unpacks to', linkOf(server.url, [], { list: 'w'.repeat(600000) }),
-     'it holds more words than MISC.dat can: 32767 at most'],
-  ];
-  try {
-    const page = await openGame(context, server.url);
+  await withGame(async ({ page, server }) => {
+    const good = linkOf(server.url, spellingWords);
+    const fragment = good.split('#words=')[1];
+    const payload = Buffer.from(fragment, 'base64url');
+    const withPayload = (change) => {
+      const changed = Buffer.from(payload);
+      change(changed);
+      return `${server.url}#words=${changed.toString('base64url')}`;
+    };
+    const withBytes = (bytes) => `${server.url}#words=${Buffer.concat([payload, bytes]).toString('base64url')}`;
+    const cases = [
+      ['cut short', good.slice(0, -12), 'it is cut short'],
+      ['cut to one character of a group', good.slice(0, good.length - (fragment.length % 4) - 3),
+       'it is cut short'],
+      ['no words at all', `${server.url}#words=`, 'it is cut short'],
+      ['a character outside base64url', good.replace(/.(.{20})$/, '+$1'),
+       'it holds characters that no link of words holds'],
+      ['padded base64', `${good}==`, 'it holds characters that no link of words holds'],
+      ['flipped deflate bytes', withPayload((bytes) => { bytes[20] ^= 0xFF; bytes[21] ^= 0xFF; }),
+       'its words are damaged'],
+      ['a flipped checksum', withPayload((bytes) => { bytes[bytes.length - 1] ^= 1; }),
+       'its words are damaged'],
+      ['bytes after the stream', withBytes(Buffer.from([0, 0, 0])), 'its words are damaged'],
+      ['an unknown version', linkOf(server.url, spellingWords, { version: 2 }),
+       'it is of version 2, and this game reads version 1'],
+      ['more words than fit', linkOf(server.url, [], { list: 'w\n'.repeat(32768) }),
+       'it holds more words than MISC.dat can: 32767 at most'],
+      ['more than a full list unpacks to', linkOf(server.url, [], { list: 'w'.repeat(600000) }),
+       'it holds more words than MISC.dat can: 32767 at most'],
+    ];
     await putWords(page, ['old', 'words']);
     const before = await storedMisc(page);
     fs.writeFileSync(path.join(desktop, 'MISC.dat'), before);
@@ -250,8 +222,5 @@ test('a damaged link is refused with its reason, by the page and the word tool, 
         `hangman-words: no word was added to ${path.join(desktop, 'MISC.dat')}\n`, what);
       assert.deepEqual(fs.readFileSync(path.join(desktop, 'MISC.dat')), before, what);
     }
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });

@@ -4,8 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { headlessFrame, launch, openGame, serve, temporaryDirectory, typeKeys,
-  waitForPicture } from './harness.mjs';
+import { headlessFrame, typeKeys, waitForPicture, withGame, withServer } from './harness.mjs';
 
 const cases = [
   { what: 'a full storage', fails: 'write', error: 'QuotaExceededError',
@@ -15,12 +14,9 @@ const cases = [
 ];
 
 test('storage that refuses a word ends the game through the fatal error report', { timeout: 240000 }, async () => {
-  const server = await serve();
-  try {
+  await withServer(async ({ url }) => {
     for (const refusal of cases) {
-      const context = await launch(temporaryDirectory('profile'));
-      try {
-        const page = await openGame(context, server.url);
+      await withGame(async ({ page }) => {
         const said = [];
         page.on('console', (message) => said.push(message.text()));
         const toEditor = 'Ann\rxyf';
@@ -38,11 +34,7 @@ test('storage that refuses a word ends the game through the fatal error report',
         await page.keyboard.press('Space');
         await page.waitForFunction(ended);
         assert.ok(said.includes(refusal.report), `${refusal.what}: ${JSON.stringify(said)}`);
-      } finally {
-        await context.close();
-      }
+      }, { url });
     }
-  } finally {
-    await server.close();
-  }
+  });
 });

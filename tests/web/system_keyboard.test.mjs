@@ -6,14 +6,11 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { headlessFrame, openGame, serve, waitForPicture } from './harness.mjs';
-import { launchTouch } from './touch.mjs';
+import { headlessFrame, waitForPicture, withGame } from './harness.mjs';
+import { devices } from './touch.mjs';
 
 test('a name typed and erased on the system keyboard', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launchTouch('phone portrait');
-  try {
-    const page = await openGame(context, server.url, { tap: true });
+  await withGame(async ({ page, context }) => {
     await page.locator('#system-keyboard').tap();
     assert.equal(await page.evaluate(() => document.activeElement.id), 'type-here');
     assert.equal(await page.locator('#touch-keys').isHidden(), true, 'the on-screen keys make way');
@@ -37,8 +34,5 @@ test('a name typed and erased on the system keyboard', { timeout: 240000 }, asyn
     await waitForPicture(page, headlessFrame('J\x81rgen\x89\b\b\b\b'), 'the name erased to its third letter');
     await page.keyboard.press('Enter');
     await waitForPicture(page, headlessFrame('J\x81r\r'), 'Enter from the system keyboard');
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  }, { device: devices['phone portrait'] });
 });

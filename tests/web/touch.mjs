@@ -1,8 +1,6 @@
 // What the touch tests share: the phones and tablets of Chromium's touch emulation, and
 // typing by taps on the page's own keys (#touch-keys).
 
-import { launch, temporaryDirectory } from './harness.mjs';
-
 const phone = { width: 390, height: 844, deviceScaleFactor: 3 };
 const tablet = { width: 820, height: 1180, deviceScaleFactor: 2 };
 
@@ -23,10 +21,6 @@ export const devices = {
   'tablet portrait': device('tablet', false),
   'tablet landscape': device('tablet', true),
 };
-
-export function launchTouch(name) {
-  return launch(temporaryDirectory('profile'), devices[name]);
-}
 
 // Taps one key of the on-screen keyboard, by what it types; Shift first for a capital, and
 // the other layer of keys where the key is there.

@@ -7,9 +7,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { canvasFrame, headlessFrame, openGame, record, serve, storedMisc, storeWords,
-  temporaryDirectory, waitForPicture } from './harness.mjs';
-import { launchTouch, tapKeys } from './touch.mjs';
+import { headlessFrame, record, storedMisc, storeWords, temporaryDirectory, waitForPicture,
+  whichPicture, withGame } from './harness.mjs';
+import { devices, tapKeys } from './touch.mjs';
 
 // A folder for the headless game holding these word files.
 function folderWith(files) {
@@ -36,38 +36,16 @@ async function play(page, groups, folder, what, before = '') {
   }
 }
 
-// Which of the pictures the canvas comes to show.
-async function whichPicture(page, pictures, what) {
-  const end = Date.now() + 30000;
-  while (Date.now() < end) {
-    const shown = await canvasFrame(page);
-    for (const [name, picture] of Object.entries(pictures)) {
-      if (shown.equals(picture)) return name;
-    }
-    await page.waitForTimeout(100);
-  }
-  throw new Error(`${what}: none of ${Object.keys(pictures).join(', ')} shows`);
-}
-
 test('a Basic game won and one lost, by taps on a tablet', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launchTouch('tablet portrait');
-  try {
-    const page = await openGame(context, server.url, { tap: true });
+  await withGame(async ({ page }) => {
     await storeWords(page, 'Word.dat', ['banana']);
     await play(page, [['Ann\r', 'x', 'y', 'c', 'b', 'a', 'n'], ['y', 'cdefghijk', 'l']],
       () => folderWith({ 'Word.dat': ['banana'] }), 'Basic');
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  }, { device: devices['tablet portrait'] });
 });
 
 test("the editor adds \"ice cream\" and \"o'clock\" by taps, then a Misc game with them", { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launchTouch('phone landscape');
-  try {
-    const page = await openGame(context, server.url, { tap: true });
+  await withGame(async ({ page }) => {
     await play(page, [['Ann\r', 'x', 'y', 'f', 'ice cream\r', 'y\r', "o'clock\r", 'n\r']],
       () => temporaryDirectory('desktop'), 'the editor');
     assert.deepEqual(await storedMisc(page), Buffer.concat([record('ice cream'), record("o'clock")]));
@@ -83,8 +61,5 @@ test("the editor adds \"ice cream\" and \"o'clock\" by taps, then a Misc game wi
     const guesses = word === 'ice cream' ? ['i', 'c', 'e', ' ', 'a'] : ['o', 'c', "'", 'k'];
     await play(page, [guesses], () => folderWith({ 'MISC.dat': folders[word] }),
       `the Misc game with "${word}"`, start);
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  }, { device: devices['phone landscape'] });
 });

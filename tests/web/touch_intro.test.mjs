@@ -3,26 +3,20 @@
 // pictures of the same moments.
 
 import { test } from 'node:test';
-import { headlessFrame, openGame, serve, waitForPicture } from './harness.mjs';
-import { launchTouch, tapKeys } from './touch.mjs';
+import { headlessFrame, waitForPicture, withGame } from './harness.mjs';
+import { devices, tapKeys } from './touch.mjs';
 
 const steps = ['Ann', '\r', 'x', 'y'];
 
 for (const name of ['phone portrait', 'tablet landscape']) {
   test(`the intro by taps on a ${name}`, { timeout: 240000 }, async () => {
-    const server = await serve();
-    const context = await launchTouch(name);
-    try {
-      const page = await openGame(context, server.url, { tap: true });
+    await withGame(async ({ page }) => {
       let typed = '';
       for (const step of steps) {
         await tapKeys(page, step);
         typed += step;
         await waitForPicture(page, headlessFrame(typed), `${name}: after ${JSON.stringify(typed)}`);
       }
-    } finally {
-      await context.close();
-      await server.close();
-    }
+    }, { device: devices[name] });
   });
 }

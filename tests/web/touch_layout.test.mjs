@@ -7,7 +7,7 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { launch, openStartPicture, serve, temporaryDirectory } from './harness.mjs';
+import { withGame, withServer } from './harness.mjs';
 import { devices } from './touch.mjs';
 
 // What the page shows, measured in it once it has rendered (a resize is handled before the
@@ -71,12 +71,9 @@ const cases = [
 ];
 
 test('the picture and the keys fit every screen', { timeout: 240000 }, async () => {
-  const server = await serve();
-  try {
+  await withServer(async ({ url }) => {
     for (const { what, device, turned } of cases) {
-      const context = await launch(temporaryDirectory('profile'), device);
-      try {
-        const page = await openStartPicture(context, server.url);
+      await withGame(async ({ page }) => {
         const touch = !!device.hasTouch;
         checkLayout(await page.evaluate(measure), `${what} at the start`, touch);
         if (touch) {
@@ -89,11 +86,7 @@ test('the picture and the keys fit every screen', { timeout: 240000 }, async () 
           await page.setViewportSize(turned.viewport);
           checkLayout(await page.evaluate(measure), `${what} turned`, touch);
         }
-      } finally {
-        await context.close();
-      }
+      }, { url, device, open: 'start' });
     }
-  } finally {
-    await server.close();
-  }
+  });
 });

@@ -4,8 +4,8 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { headlessFrame, launch, openGame, serve, storedMisc, temporaryDirectory, typeKeys,
-  waitForPicture } from './harness.mjs';
+import { headlessFrame, openGame, storedMisc, typeKeys, waitForPicture,
+  withGame } from './harness.mjs';
 
 const rounds = 8;
 
@@ -31,11 +31,8 @@ async function waitForCount(page, count) {
 }
 
 test('two tabs adding words at once lose none', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
-    const first = await openGame(context, server.url);
-    const second = await openGame(context, server.url, { newTab: true });
+  await withGame(async ({ page: first, context, url }) => {
+    const second = await openGame(context, url, { newTab: true });
     const tabs = [first, second];
     await Promise.all(tabs.map((tab) => tab.evaluate(() => {
       const storage = Module.hangmanStorage;
@@ -62,8 +59,5 @@ test('two tabs adding words at once lose none', { timeout: 240000 }, async () =>
     }
     const stored = await waitForCount(first, expected.length);
     assert.deepEqual([...stored].sort(), [...expected].sort());
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });
