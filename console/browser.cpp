@@ -19,6 +19,7 @@
 #include "console/private/font.h"
 #include "console/private/music.h"
 #include "console/private/pixels.h"
+#include "console/start_picture.h"
 #include "console/window.h"
 
 // Implemented in console/browser.js. The storage calls answer 0, or 1 when the storage is
@@ -260,26 +261,7 @@ const char* theTitle = "";
 // The picture that holds the program until the player's first gesture, which lets the
 // page's sound start, so that the name screen's tune is heard from its first note.
 void showStartPicture() {
-    setScreenMode();
-    const std::string border(80, '\xB1');
-    setColor(9);
-    for (const int row : {1, 29}) {
-        locate(row, 1);
-        printText(border, PrintEnd::Stay);
-    }
-    for (int row = 2; row <= 28; ++row) {
-        for (const int column : {1, 80}) {
-            locate(row, column);
-            printText("\xB1", PrintEnd::Stay);
-        }
-    }
-    const auto centred = [](int row, int colour, const std::string& text) {
-        locate(row, 41 - static_cast<int>(text.size()) / 2);
-        setColor(colour);
-        printText(text, PrintEnd::Stay);
-    };
-    centred(12, 14, theTitle);
-    centred(17, 15, "Tap or press a key to play");
+    console::drawStartPicture(theTitle);
     console::refresh();
     hangman_wait_for_player();
 }

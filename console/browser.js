@@ -441,6 +441,9 @@ mergeInto(LibraryManager.library, {
       if (!hangmanPage.holding) {
         hangmanPage.holding = 'start';
         hangmanPage.tell('start');
+        // The player clicked the page's copy of the start picture, or pressed a key at it,
+        // before the program was up (index.html).
+        if (window.hangmanStartAsked) setTimeout(hangmanPage.startProgram);
       }
     });
   },

@@ -4,5 +4,5 @@
 #include "shell/shell.h"
 
 int main() {
-    return runInWindow("Zemko's Hangman", mainProgram);
+    return runInWindow(kGameTitle, mainProgram);
 }

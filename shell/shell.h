@@ -6,6 +6,9 @@
 
 #include "draw/draw.h"
 
+// The game's name, as its window and page are titled.
+inline constexpr char kGameTitle[] = "Zemko's Hangman";
+
 // The whole program: screen mode, intro sequence, then the menu until Q.
 void mainProgram();
 // Draws the menu and returns the accepted key as a capital of "ABCDEFQ".

@@ -1,17 +1,26 @@
 # Copies the page's files into SITE, each under its own name, beside the program, and writes
 # what goes with them:
+#  - the page, with its start picture in it;
 #  - the service worker, with the SHA-256 of every file it keeps and a version made of
 #    them all, so that a new build replaces the old one whole;
 #  - hangman.wasm.js, the program as base64 in a script, for the page opened as files;
 #  - gzip (and, with Debian's brotli, brotli) copies of the big files, for servers that
 #    send a precompressed copy as it is.
-set(served hangman.js hangman.wasm)
+set(served hangman.js hangman.wasm index.html)
 string(REPLACE "," ";" FILES "${FILES}")
 foreach(file ${FILES})
   get_filename_component(name ${file} NAME)
   configure_file(${SOURCE}/${file} ${SITE}/${name} COPYONLY)
   list(APPEND served ${name})
 endforeach()
+
+# The page carries its start picture as data, so that it shows with the page itself.
+execute_process(COMMAND ${PYTHON} -c [[
+import base64, sys
+with open(sys.argv[1], 'rb') as picture:
+    print('data:image/png;base64,' + base64.b64encode(picture.read()).decode(), end='')
+]] ${SOURCE}/start-picture.png OUTPUT_VARIABLE START_PICTURE COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 
 set(hashes "")
 set(contents "")

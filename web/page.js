@@ -155,9 +155,41 @@ var Module = {};
     saveMisc();
   });
 
+  // Scripts that only some visits need, each loaded the first time it is.
+  const scripts = {};
+  function loadScript(name) {
+    scripts[name] = scripts[name] || new Promise((loaded, failed) => {
+      const script = document.createElement('script');
+      script.src = name;
+      script.onload = loaded;
+      script.onerror = () => {
+        delete scripts[name];
+        failed(new Error(`${name} did not load`));
+      };
+      document.head.append(script);
+    });
+    return scripts[name];
+  }
+
   // What the links of word lists (share.js) take in turn.
+  const wordsFragment = '#words=';
   window.hangmanWords = { miscFile, recordLength, plural, say, storage, judgeLines, loadWords,
-                          saveMisc };
+                          saveMisc, loadScript, wordsFragment };
+
+  // The links of word lists load when one is made, or the page is opened at one.
+  function withLinks(use) {
+    loadScript('share.js').then(() => use(window.hangmanShare),
+                                (error) => say([`No link made or read: ${error.message}.`]));
+  }
+  document.getElementById('share-words').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    withLinks((links) => links.shareWords());
+  });
+  function openLink() {
+    if (location.hash.startsWith(wordsFragment)) withLinks((links) => links.openLink());
+  }
+  window.addEventListener('hashchange', openLink);
+  openLink();
 
   // The service worker that keeps the site, the icon and the app's manifest come once the
   // first picture is up (and painted), so that they take nothing from the start; the icon

@@ -1,4 +1,4 @@
-// Word lists as links. #share-words makes the link of the words this browser's MISC.dat
+// Word lists as links, loaded by page.js when a link is made or opened. #share-words makes the link of the words this browser's MISC.dat
 // holds, with its QR code; a link opened (the page's address with the fragment #words=...)
 // shows its words in #shared-words above the game, to add, to replace the list with, or to
 // leave. The format is the word tool's (words/wordlink.h): base64url, without padding, of a
@@ -10,7 +10,7 @@
 (function () {
   const controls = window.hangmanWords;
   const { miscFile, plural } = controls;
-  const fragment = '#words=';
+  const fragment = controls.wordsFragment;
   const version = 1;
   const lineEnd = 10;
   // A word file's record numbers are 16-bit signed values; a full list of words of 15
@@ -221,6 +221,7 @@
     payload[0] = version;
     payload.set(packed, 1);
     const link = location.href.split('#')[0] + fragment + base64url(payload);
+    await controls.loadScript('qrcode.js');
     shareLink.value = link;
     shareSaid.textContent = `The link of the ${plural(held.length, 'word', 'words')} of ` +
       `${miscFile}: open it on another device to add them there.`;
@@ -232,15 +233,14 @@
     }
   }
 
-  document.getElementById('share-words').addEventListener('click', async (event) => {
-    event.currentTarget.blur();
+  async function shareWordsSaid() {
     try {
       await shareWords();
     } catch (error) {
       sharePanel.hidden = false;
       shareSaid.textContent = `No link made: ${error.message || error.name}.`;
     }
-  });
+  }
 
   window.addEventListener('resize', () => {
     if (!sharePanel.hidden && !shareQr.hidden) drawQr(shareLink.value);
@@ -400,6 +400,6 @@
     }
   }
 
-  window.addEventListener('hashchange', openLink);
-  openLink();
+  // What page.js calls, once it has loaded this script for a link to make or to open.
+  window.hangmanShare = { shareWords: shareWordsSaid, openLink };
 })();

@@ -33,8 +33,21 @@ async function keepAll() {
   }));
 }
 
+// Where the browser can, it takes the kept files from the cache itself, without starting the
+// worker, so that a repeat visit costs what one from the browser's own cache does. The page's
+// other addresses (index.html, an address with a query) are the fetch handler's.
+function routes() {
+  return Object.keys(files).map((file) => ({
+    condition: { urlPattern: new URLPattern({ pathname: new URL(file, self.location).pathname,
+                                              search: '' }),
+                 requestMethod: 'GET' },
+    source: { cacheName },
+  }));
+}
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(keepAll().then(() => self.skipWaiting()));
+  const routed = event.addRoutes ? event.addRoutes(routes()).catch(() => {}) : null;
+  event.waitUntil(Promise.all([routed, keepAll()]).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -23,6 +23,8 @@ const loads = Number(process.env.BENCH_LOADS || 7);
 const idleSeconds = Number(process.env.BENCH_IDLE_SECONDS || 20);
 const idleRuns = Number(process.env.BENCH_IDLE_RUNS || 3);
 const keys = Number(process.env.BENCH_KEYS || 60);
+// Which figures to take: BENCH_FIGURES=first,repeat for the start-up alone.
+const figuresWanted = (process.env.BENCH_FIGURES || 'first,repeat,idle,keys').split(',');
 
 // A school laptop: the CPU six times slower, and a slow school network.
 const slowCpu = 6;
@@ -423,6 +425,15 @@ try {
   for (const { file, raw, gzipped, brotli } of fileSizes(site)) {
     console.log(`    ${file.padEnd(24)} ${kb(raw).padStart(9)} raw ${kb(gzipped).padStart(9)} gzipped ${kb(brotli).padStart(9)} brotli`);
   }
+  if (figuresWanted.includes('first')) await firstVisits();
+  if (figuresWanted.includes('repeat')) await repeatVisits();
+  if (figuresWanted.includes('idle')) await idle();
+  if (figuresWanted.includes('keys')) await keysAndSound();
+} finally {
+  for (const [, server] of subjects) await server.close();
+}
+
+async function firstVisits() {
   const figures = {};
   for (const [name, server, file] of subjects) {
     const fast = [];
@@ -464,6 +475,9 @@ try {
     console.log(`  bytes over the wire, ${name}: ${kb(median(figures[name].fast.map((each) => each.bytes)))} in ${visit.requests.length} requests${twice.length ? `, asked twice: ${twice.join(', ')}` : ''}${name === 'game' ? ' (target 200 KB)' : ''}`);
     if (name === 'game') console.log(`    ${visit.requests.join(', ')}`);
   }
+}
+
+async function repeatVisits() {
   const repeats = {};
   for (const [name, server, file] of subjects.slice(0, 2)) {
     repeats[name] = [];
@@ -472,7 +486,9 @@ try {
   const repeatGame = median(repeats.game.map((visit) => visit.picture));
   const repeatPage = median(repeats['minimal page'].map((visit) => visit.picture));
   console.log(`  first picture, repeat visit: game ${ms(repeatGame)} (${kb(median(repeats.game.map((visit) => visit.bytes)))} over the wire), minimal page ${ms(repeatPage)}; game ${times(repeatGame, repeatPage)} (target 1.5x)`);
+}
 
+async function idle() {
   const menu = [];
   const blank = [];
   for (let run = 0; run < idleRuns; ++run) {
@@ -480,6 +496,9 @@ try {
     menu.push(await idleCpu(gameServer.url, atMenu));
   }
   console.log(`  CPU waiting, % of a core:  game at the menu ${median(menu).toFixed(3)}, blank page ${median(blank).toFixed(3)} (medians of ${idleRuns} runs of ${idleSeconds} s; target game within 0.1 of blank)`);
+}
+
+async function keysAndSound() {
   const clock = await speakerClock(gameServer.url);
   console.log(`  speaker's clock:           blocks of ${clock.block.toFixed(1)} ms; wall time less samples played spreads ${clock.spread.toFixed(1)} ms at most (${clock.runs} runs of the device, ${clock.blocks} blocks)`);
   const gameKeys = await keyToCanvas(gameServer.url, atNamePrompt);
@@ -490,6 +509,4 @@ try {
   console.log(`  key to canvas, median/p90: game ${spread(gameKeys.event)}, minimal ${spread(minimalKeys.event)} (target minimal + 2 ms)`);
   console.log(`  tap to canvas, median/p90: game ${spread(gameTaps.event)}, minimal ${spread(minimalTaps.event)} (a phone's on-screen keys, from the touch's pointerdown)`);
   console.log(`    from the page's first listener: key ${spread(gameKeys.heard)}, tap ${spread(gameTaps.heard)}; minimal key ${spread(minimalKeys.heard)}, tap ${spread(minimalTaps.heard)} (target tap within 1 ms of key)`);
-} finally {
-  for (const [, server] of subjects) await server.close();
 }

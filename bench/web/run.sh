@@ -7,6 +7,7 @@
 #
 #   bash bench/web/run.sh
 #   BENCH_LOADS=3 BENCH_IDLE_SECONDS=5 BENCH_IDLE_RUNS=1 bash bench/web/run.sh   quicker, rougher
+#   BENCH_FIGURES=first,repeat bash bench/web/run.sh      the start-up alone (also idle, keys)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/setup.sh"
 install_missing cmake python3 "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"

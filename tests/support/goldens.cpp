@@ -84,7 +84,11 @@ std::string describeDifference(const console::IndexedImage& golden,
 }  // namespace
 
 ::testing::AssertionResult screenMatchesGolden(const std::string& name) {
-    const std::string golden = std::string(HANGMAN_GOLDEN_DIR) + "/" + name + ".png";
+    return screenMatchesPicture(std::string(HANGMAN_GOLDEN_DIR) + "/" + name + ".png");
+}
+
+::testing::AssertionResult screenMatchesPicture(const std::string& golden) {
+    const std::string name = std::filesystem::path(golden).stem().string();
     const std::filesystem::path diffs = HANGMAN_GOLDEN_DIFF_DIR;
     const std::filesystem::path actualPath = diffs / (name + ".actual.png");
     const std::filesystem::path diffPath = diffs / (name + ".diff.png");
@@ -99,7 +103,7 @@ std::string describeDifference(const console::IndexedImage& golden,
         return ::testing::AssertionSuccess();
     }
     if (updatingGoldens()) {
-        std::filesystem::create_directories(HANGMAN_GOLDEN_DIR);
+        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
         if (!console::writePng(golden, actual)) {
             return ::testing::AssertionFailure() << "could not write " << golden;
         }

@@ -18,6 +18,8 @@ namespace support {
 // which writes every golden that differs, and check the change with git diff before
 // committing it.
 ::testing::AssertionResult screenMatchesGolden(const std::string& name);
+// The same with a picture kept elsewhere than tests/golden/, by its path.
+::testing::AssertionResult screenMatchesPicture(const std::string& path);
 
 // Compares the text grid with the dump tests/screens/<name>.txt: 30 rows of the 80 characters
 // the screen shows, a blank line, then 30 rows of the colour each character is drawn in (a

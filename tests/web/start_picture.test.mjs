@@ -1,0 +1,35 @@
+// The start picture before the program is up: the page shows its copy at once, pixel for
+// pixel the program's own, and a click on it meanwhile starts the program once it is up.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { canvasFrame, launch, nameScreen, openStartPicture, serve, temporaryDirectory,
+  waitForPicture } from './harness.mjs';
+
+test('the start picture shows while the program loads, and a click then starts it', { timeout: 240000 }, async () => {
+  const server = await serve();
+  const context = await launch(temporaryDirectory('profile'));
+  try {
+    let release;
+    const held = new Promise((go) => { release = go; });
+    await context.route('**/hangman.wasm', async (route) => {
+      await held;
+      await route.continue();
+    });
+    const page = context.pages()[0];
+    await page.goto(server.url);
+    let copy;
+    do copy = await canvasFrame(page); while (copy.every((index) => index === 0));
+    assert.equal(await page.locator('#stage').getAttribute('data-state'), null,
+      'the program is not up yet');
+    await page.locator('#screen').click();
+    release();
+    await waitForPicture(page, nameScreen(), 'the name screen, with no second click');
+
+    const again = await openStartPicture(context, server.url, { newTab: true });
+    assert.ok((await canvasFrame(again)).equals(copy), "the copy is the program's start picture");
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
