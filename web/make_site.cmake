@@ -1,6 +1,6 @@
 # Copies the page's files into SITE, each under its own name, beside the program, and writes
 # what goes with them:
-#  - the page, with its start picture in it;
+#  - the page, with its style and its start picture in it;
 #  - the service worker, with the SHA-256 of every file it keeps and a version made of
 #    them all, so that a new build replaces the old one whole;
 #  - hangman.wasm.js, the program as base64 in a script, for the page opened as files;
@@ -14,7 +14,10 @@ foreach(file ${FILES})
   list(APPEND served ${name})
 endforeach()
 
-# The page carries its start picture as data, so that it shows with the page itself.
+# The page carries its style and its start picture, so that it shows with the page itself.
+file(READ ${SOURCE}/style.css STYLE)
+file(READ ${SOURCE}/touch.css touch_style)
+string(APPEND STYLE "${touch_style}")
 execute_process(COMMAND ${PYTHON} -c [[
 import base64, sys
 with open(sys.argv[1], 'rb') as picture:
