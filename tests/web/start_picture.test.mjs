@@ -3,13 +3,10 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { canvasFrame, launch, nameScreen, openStartPicture, serve, temporaryDirectory,
-  waitForPicture } from './harness.mjs';
+import { canvasFrame, nameScreen, openStartPicture, waitForPicture, withGame } from './harness.mjs';
 
 test('the start picture shows while the program loads, and a click then starts it', { timeout: 240000 }, async () => {
-  const server = await serve();
-  const context = await launch(temporaryDirectory('profile'));
-  try {
+  await withGame(async ({ context, url }) => {
     let release;
     const held = new Promise((go) => { release = go; });
     await context.route('**/hangman.wasm', async (route) => {
@@ -17,7 +14,7 @@ test('the start picture shows while the program loads, and a click then starts i
       await route.continue();
     });
     const page = context.pages()[0];
-    await page.goto(server.url);
+    await page.goto(url);
     let copy;
     do copy = await canvasFrame(page); while (copy.every((index) => index === 0));
     assert.equal(await page.locator('#stage').getAttribute('data-state'), null,
@@ -26,10 +23,7 @@ test('the start picture shows while the program loads, and a click then starts i
     release();
     await waitForPicture(page, nameScreen(), 'the name screen, with no second click');
 
-    const again = await openStartPicture(context, server.url, { newTab: true });
+    const again = await openStartPicture(context, url, { newTab: true });
     assert.ok((await canvasFrame(again)).equals(copy), "the copy is the program's start picture");
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  }, { open: null });
 });
