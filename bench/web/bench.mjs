@@ -40,6 +40,8 @@ function watchPicture() {
     const draw = CanvasRenderingContext2D.prototype[name];
     CanvasRenderingContext2D.prototype[name] = function (...args) {
       drawn = true;
+      // The game's program draws with putImageData alone.
+      if (name === 'putImageData') mark('program drew');
       return draw.apply(this, args);
     };
   }
