@@ -436,17 +436,15 @@ try {
 }
 
 async function firstVisits() {
-  const figures = {};
-  for (const [name, server, file] of subjects) {
-    const fast = [];
-    const cpu = [];
-    const network = [];
-    for (let load = 0; load < loads; ++load) {
+  // The subjects by turns, so that the machine's moods of the moment weigh on each alike.
+  const figures = Object.fromEntries(subjects.map(([name]) => [name, { fast: [], cpu: [], network: [] }]));
+  for (let load = 0; load < loads; ++load) {
+    for (const [name, server, file] of subjects) {
+      const { fast, cpu, network } = figures[name];
       fast.push(await firstVisit(server, file));
       cpu.push(await firstVisit(server, file, { cpu: slowCpu }));
       network.push(await firstVisit(server, file, { network: slowNetwork }));
     }
-    figures[name] = { fast, cpu, network };
   }
   const pictures = (visits) => visits.map((visit) => visit.picture);
   const row = (what, key, target) => {
@@ -480,10 +478,11 @@ async function firstVisits() {
 }
 
 async function repeatVisits() {
-  const repeats = {};
-  for (const [name, server, file] of subjects.slice(0, 2)) {
-    repeats[name] = [];
-    for (let load = 0; load < loads; ++load) repeats[name].push(await repeatVisit(server, file));
+  // By turns, as above.
+  const compared = subjects.slice(0, 2);
+  const repeats = Object.fromEntries(compared.map(([name]) => [name, []]));
+  for (let load = 0; load < loads; ++load) {
+    for (const [name, server, file] of compared) repeats[name].push(await repeatVisit(server, file));
   }
   const repeatGame = median(repeats.game.map((visit) => visit.picture));
   const repeatPage = median(repeats['minimal page'].map((visit) => visit.picture));
