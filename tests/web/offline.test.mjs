@@ -23,11 +23,18 @@ test('the page loads and plays offline after the first visit', { timeout: 240000
   });
 });
 
-test('the site opened as files plays and keeps a word', { timeout: 240000 }, async () => {
-  await withGame(async ({ page }) => {
+test('the site opened as files plays, keeps a word and logs no error', { timeout: 240000 }, async () => {
+  await withGame(async ({ context, url }) => {
+    const errors = [];
+    context.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+    context.on('weberror', (error) => errors.push(String(error.error())));
+    const page = await openGame(context, url);
     const keys = 'Ann\rxyfkite\r';
     await typeKeys(page, keys);
     await waitForPicture(page, headlessFrame(keys), 'More (Y/N)? in the page opened as files');
     assert.deepEqual(await storedMisc(page), record('kite'));
-  }, { url: pathToFileURL(path.join(site, 'index.html')).href });
+    assert.deepEqual(errors, []);
+  }, { url: pathToFileURL(path.join(site, 'index.html')).href, open: null });
 });
