@@ -1,10 +1,10 @@
-// Word lists as links, loaded by page.js when a link is made or opened. #share-words makes the link of the words this browser's MISC.dat
-// holds, with its QR code; a link opened (the page's address with the fragment #words=...)
-// shows its words in #shared-words above the game, to add, to replace the list with, or to
-// leave. The format is the word tool's (words/wordlink.h): base64url, without padding, of a
-// version byte (1) and then the words one a line (LF) in code page 437, compressed in zlib's
-// format. The words travel in the fragment, which no browser sends to a server, and nothing
-// here makes a request.
+// Word lists as links, loaded by page.js when a link is made or opened. #share-words makes
+// the link of the words this browser's MISC.dat holds, with its QR code; a link opened (the
+// page's address with the fragment #words=...) shows its words in #shared-words above the
+// game, to add, to replace the list with, or to leave. The format is the word tool's
+// (words/wordlink.h): base64url, without padding, of a version byte (1) and then the words
+// one a line (LF) in code page 437, compressed in zlib's format. The words travel in the
+// fragment, which no browser sends to a server, and nothing here makes a request.
 'use strict';
 
 (function () {

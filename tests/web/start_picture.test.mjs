@@ -15,8 +15,11 @@ test('the start picture shows while the program loads, and a click then starts i
     });
     const page = context.pages()[0];
     await page.goto(url);
-    let copy;
-    do copy = await canvasFrame(page); while (copy.every((index) => index === 0));
+    let copy = await canvasFrame(page);
+    while (copy.every((index) => index === 0)) {
+      await page.waitForTimeout(50);
+      copy = await canvasFrame(page);
+    }
     assert.equal(await page.locator('#stage').getAttribute('data-state'), null,
       'the program is not up yet');
     await page.locator('#screen').click();
