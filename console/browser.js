@@ -363,6 +363,16 @@ mergeInto(LibraryManager.library, {
     document.dispatchEvent(new CustomEvent('hangman-text', { detail: rows.slice() }));
   },
 
+  // The page's keys hear of them as 'hangman-keys' events: the characters beyond ASCII
+  // that the word lists hold (offered), or the keys picked in the game (picked).
+  hangman_keys_offered: function(characters) {
+    document.dispatchEvent(new CustomEvent('hangman-keys', { detail: { offered: UTF8ToString(characters) } }));
+  },
+
+  hangman_keys_picked: function(characters) {
+    document.dispatchEvent(new CustomEvent('hangman-keys', { detail: { picked: UTF8ToString(characters) } }));
+  },
+
   hangman_wait__deps: ['$hangmanPage'],
   hangman_wait: function(milliseconds) {
     return Asyncify.handleSleep((wakeUp) => {
