@@ -30,9 +30,9 @@ void hangman_present(const std::uint32_t* pixels, int left, int top, int right, 
 // The characters shown (console::TextGrid), bit r - 1 of changedRows set for each row r that
 // changed since the last call.
 void hangman_screen_text(const char32_t* grid, std::uint32_t changedRows);
-// The characters beyond ASCII that the word lists hold, and the keys picked in the game,
-// in UTF-8.
-void hangman_keys_offered(const char* characters);
+// The characters beyond ASCII that the word lists hold, in UTF-8 and as their code-page-437
+// codes (for the keys' faces), one a character; the keys picked in the game, in UTF-8.
+void hangman_keys_offered(const char* characters, const char* codes);
 void hangman_keys_picked(const char* characters);
 // Waits (letting the page run) until a key is typed or `milliseconds` have passed, for ever
 // when negative.
@@ -104,7 +104,7 @@ class BrowserBackend : public console::Backend {
     }
 
     void keysOffered(const std::string& codes) override {
-        hangman_keys_offered(utf8FromCp437(codes).c_str());
+        hangman_keys_offered(utf8FromCp437(codes).c_str(), codes.data());
     }
 
     // A function key's 0 has no key to mark, and would end the text.

@@ -20,7 +20,26 @@ export const devices = {
   'phone landscape': device('phone', true),
   'tablet portrait': device('tablet', false),
   'tablet landscape': device('tablet', true),
+  'small phone': { viewport: { width: 320, height: 568 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
+  'middle phone': { viewport: { width: 375, height: 667 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
 };
+
+// The rows of the on-screen keys as they stand, top to bottom, by the keys' places: each
+// the characters of its character keys, left to right (Space, Enter and Backspace left out).
+export function keyRows(page) {
+  return page.$$eval('#touch-keys button[data-key]', (buttons) => {
+    const rows = new Map();
+    for (const button of buttons) {
+      if (Array.from(button.dataset.key).length !== 1 || button.dataset.key === ' ') continue;
+      const { top, left } = button.getBoundingClientRect();
+      const row = Math.round(top);
+      if (!rows.has(row)) rows.set(row, []);
+      rows.get(row).push({ left, key: button.dataset.key });
+    }
+    return [...rows.keys()].sort((a, b) => a - b).map((row) =>
+      rows.get(row).sort((a, b) => a.left - b.left).map(({ key }) => key).join(''));
+  });
+}
 
 // Taps one key of the on-screen keyboard, by what it types; Shift first for a capital, and
 // the other layer of keys where the key is there.
