@@ -1,5 +1,10 @@
-// What the touch tests share: the phones and tablets of Chromium's touch emulation, and
-// typing by taps on the page's own keys (#touch-keys).
+// What the touch tests share: the phones and tablets of Chromium's touch emulation, typing
+// by taps on the page's own keys (#touch-keys), and games played so, step by step against
+// the headless console's pictures.
+
+import fs from 'node:fs';
+import path from 'node:path';
+import { headlessFrame, record, temporaryDirectory, waitForPicture } from './harness.mjs';
 
 const phone = { width: 390, height: 844, deviceScaleFactor: 3 };
 const tablet = { width: 820, height: 1180, deviceScaleFactor: 2 };
@@ -58,5 +63,30 @@ async function tapKey(page, key) {
 export async function tapKeys(page, keys) {
   for (const key of keys) {
     await tapKey(page, key === '\r' ? 'Enter' : key === '\b' ? 'Backspace' : key);
+  }
+}
+
+// A folder for the headless game holding these word files.
+export function folderWith(files) {
+  const folder = temporaryDirectory('desktop');
+  for (const [name, words] of Object.entries(files)) {
+    fs.writeFileSync(path.join(folder, name), Buffer.concat(words.map(record)));
+  }
+  return folder;
+}
+
+// Taps each step's keys and waits for the headless console's picture after all keys so far
+// (after `before`, typed already: a string for the first group, or one for each group).
+// Each group of steps after the first answers a question that throws away keys typed
+// before it, so the headless game has them later.
+export async function play(page, groups, folder, what, before = '') {
+  const typed = groups.map((group, at) => [before].flat()[at] ?? '');
+  for (const [group, steps] of groups.entries()) {
+    for (const step of steps) {
+      await tapKeys(page, step);
+      typed[group] += step;
+      await waitForPicture(page, headlessFrame(typed[0], folder(), typed.slice(1, group + 1)),
+        `${what}: after ${JSON.stringify(typed.slice(0, group + 1))}`);
+    }
   }
 }
