@@ -59,10 +59,15 @@ async function tapKey(page, key) {
   await wanted.first().tap();
 }
 
-// Taps the keys, each byte one key as the headless script takes it: "\r" is Enter.
+// The letters of code page 437 that the tests' words hold, by their codes.
+const cp437Letters = { '\x81': 'ü', '\x82': 'é', '\x8a': 'è', '\xa4': 'ñ' };
+
+// Taps the keys, each byte one key as the headless script takes it: "\r" is Enter, and a
+// character of U+0080 to U+00FF a code-page-437 byte (as frame_dump takes it), the key of
+// its letter.
 export async function tapKeys(page, keys) {
   for (const key of keys) {
-    await tapKey(page, key === '\r' ? 'Enter' : key === '\b' ? 'Backspace' : key);
+    await tapKey(page, key === '\r' ? 'Enter' : key === '\b' ? 'Backspace' : cp437Letters[key] ?? key);
   }
 }
 

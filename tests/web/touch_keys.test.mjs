@@ -7,8 +7,8 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { headlessFrame, headlessScreen, loadWords, storeWords, waitForPicture, whichPicture, withGame,
-  withServer } from './harness.mjs';
+import { headlessFrame, headlessScreen, loadWords, storeWords, waitForPicture, whichPicture,
+  withGame, withServer } from './harness.mjs';
 import { devices, folderWith, keyRows, play, tapKeys } from './touch.mjs';
 
 const phone = devices['small phone'];
@@ -92,13 +92,10 @@ test('a Misc game of "niño" and "über" won by taps alone', { timeout: 240000 }
     typed += 'n';
     const word = await whichPicture(page, Object.fromEntries(Object.entries(folders).map(
       ([name, folder]) => [name, headlessFrame(typed, folder)])), 'the Misc game after n');
-    for (const guess of word === 'niño' ? ['i', 'ñ', 'o'] : ['ü', 'b', 'e', 'r']) {
-      await page.locator(`#touch-keys button[data-key="${guess}"]`).tap();
-      typed += guess === 'ñ' ? '\xa4' : guess === 'ü' ? '\x81' : guess;
-      await waitForPicture(page, headlessFrame(typed, folders[word]), `"${word}" after ${typed}`);
-    }
-    // Won: the win shows the game-over box.
-    assert.match((await headlessScreen(typed, folders[word])).rows.join('\n'), /Won:\s+1/);
+    const guesses = word === 'niño' ? ['i', '\xa4', 'o'] : ['\x81', 'b', 'e', 'r'];
+    await play(page, [guesses], () => folders[word], `"${word}"`, typed);
+    assert.match(headlessScreen(typed + guesses.join(''), folders[word]).rows.join('\n'),
+      /Won:\s+1/, 'won');
   }, { device: phone });
 });
 
