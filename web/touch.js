@@ -276,15 +276,23 @@
 
   // WebKit before 2026 zooms at a second tap soon after the first, touch-action:
   // manipulation or not. The second tap's end is kept from it anywhere on the page, and what
-  // the tap touched is clicked (and focused) by hand, so that it still does what a tap does.
+  // the tap touched is clicked (and focused) by hand, so that it still does what a tap does;
+  // a touch that moved (a scroll) clicks nothing.
   let lastTouchEnd = -Infinity;
+  let touchStart = null;
+  document.addEventListener('touchstart', (event) => {
+    const [touch] = event.touches;
+    touchStart = event.touches.length === 1 ? { x: touch.clientX, y: touch.clientY } : null;
+  }, { passive: true });
   document.addEventListener('touchend', (event) => {
     const soon = event.timeStamp - lastTouchEnd < 500;
     lastTouchEnd = event.timeStamp;
     if (!soon || !event.cancelable || event.touches.length > 0) return;
     event.preventDefault();
+    const end = event.changedTouches[0];
+    const moved = !touchStart || Math.hypot(end.clientX - touchStart.x, end.clientY - touchStart.y) > 10;
     const touched = event.target.closest && event.target.closest('button, a, input, select, textarea, label, summary, canvas');
-    if (!touched) return;
+    if (moved || !touched) return;
     // The keys keep the focus where it is, as their own taps do.
     if (!keys.contains(touched)) touched.focus({ preventScroll: true });
     touched.click();
