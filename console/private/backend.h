@@ -78,11 +78,12 @@ class Backend {
     // animation between two waits (the falling title, the exit screen's runner) comes as what
     // it leaves on the screen. The page reads the rows out.
     virtual void textShown(const TextGrid& /*grid*/, std::uint32_t /*changedRows*/) {}
-    // Told when the characters beyond ASCII that the word lists hold change (offerKeys):
-    // distinct code-page-437 codes, in order. The page gives each a key.
+    // Told, each time a list is read or grows (offerKeys), of the characters beyond ASCII
+    // that the word lists hold: distinct code-page-437 codes, in order. The page gives each
+    // a key.
     virtual void keysOffered(const std::string& /*codes*/) {}
-    // Told when the keys picked in the game change (showPickedKeys): code-page-437 codes.
-    // The page marks those keys.
+    // Told, each time they change (showPickedKeys), of the keys picked in the game:
+    // code-page-437 codes. The page marks those keys.
     virtual void keysPicked(const std::string& /*codes*/) {}
 };
 
