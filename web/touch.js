@@ -37,7 +37,9 @@
 
   let layout = suggestedLayout();
   try {
-    const chosen = localStorage.getItem(layoutSetting);
+    // A to Z as the page chose it before it had layouts.
+    const chosen = localStorage.getItem(layoutSetting) ||
+      (localStorage.getItem('hangman-key-order') === 'alphabet' ? 'abc' : null);
     if (layouts[chosen]) layout = chosen;
   } catch (error) {
     // No storage: the suggested layout.

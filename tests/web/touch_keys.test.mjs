@@ -7,8 +7,8 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { headlessFrame, headlessScreen, loadWords, storeWords, waitForPicture, whichPicture,
-  withGame, withServer } from './harness.mjs';
+import { headlessFrame, headlessScreen, loadWords, openStartPicture, storeWords,
+  waitForPicture, whichPicture, withGame, withServer } from './harness.mjs';
 import { devices, folderWith, keyRows, play, tapKeys } from './touch.mjs';
 
 const phone = devices['small phone'];
@@ -57,6 +57,12 @@ test('each layout by the layout key, remembered across a reload, at first as the
       await page.locator('#touch-keys [data-action="layout"]').tap();
       await expectLayout(page, 'qwerty', 'the layout key after A-Z');
     }, { url, device: phone, open: 'start' });
+
+    // The A to Z order that the page kept before it had layouts.
+    await withGame(async ({ context }) => {
+      await context.addInitScript(() => localStorage.setItem('hangman-key-order', 'alphabet'));
+      await expectLayout(await openStartPicture(context, url), 'abc', 'A to Z kept from before');
+    }, { url, device: phone, open: null });
 
     for (const [locale, layout] of [['fr-FR', 'azerty'], ['fr-BE', 'azerty'], ['fr', 'azerty'],
       ['de-DE', 'qwertz'], ['de-AT', 'qwertz'], ['de-CH', 'qwertz'], ['fr-CA', 'qwerty'],
