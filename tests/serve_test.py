@@ -141,11 +141,12 @@ class ServeTest(unittest.TestCase):
                 status, answer, _ = ask(self.port, target)
                 self.assertEqual((status, answer.getheader("Location")), (301, "/sub/"))
         status, answer, body = ask(self.port, "/a.js", method="HEAD")
-        self.assertEqual((status, answer.getheader("Content-Length"), body), (200, str(len(TEXT)), b""))
+        self.assertEqual((status, answer.getheader("Content-Length"), body),
+                         (200, str(len(TEXT)), b""))
 
     def test_compresses_as_the_client_asks(self):
         best = "br" if brotli else "gzip"
-        decoded = {"br": brotli.decompress if brotli else None, "gzip": gzip.decompress, None: bytes}
+        decoded = {"br": brotli and brotli.decompress, "gzip": gzip.decompress, None: bytes}
         for target, accept, coding, body in [
             ("/a.js", "gzip", "gzip", TEXT),
             ("/a.js", "br;q=0, gzip", "gzip", TEXT),

@@ -21,7 +21,8 @@ def wrong_modes(site):
     """The site's files and folders whose modes are not 0644 and 0755, as lines."""
     wrong = []
     for folder, _, files in os.walk(site):
-        for path, wanted in [(folder, 0o755)] + [(os.path.join(folder, name), 0o644) for name in files]:
+        paths = [(folder, 0o755)] + [(os.path.join(folder, name), 0o644) for name in files]
+        for path, wanted in paths:
             mode = stat.S_IMODE(os.lstat(path).st_mode)
             if mode != wanted:
                 wrong.append(f"{os.path.relpath(path, site)}: {mode:04o}, not {wanted:04o}")
@@ -36,7 +37,8 @@ def site_made_under_umask_077(make_site, cmake, scratch):
         # As the build makes them: the folder and the linker's files under the umask.
         os.mkdir(site)
         program = "var program = 'a stand-in, large enough to be compressed';\n" * 64
-        for name, data in (("hangman.js", program.encode()), ("hangman.wasm", b"\0asm" + bytes(4096))):
+        stand_ins = {"hangman.js": program.encode(), "hangman.wasm": b"\0asm" + bytes(4096)}
+        for name, data in stand_ins.items():
             with open(os.path.join(site, name), "wb") as file:
                 file.write(data)
         subprocess.run([cmake, "-DSOURCE=" + os.path.dirname(make_site), "-DSITE=" + site,

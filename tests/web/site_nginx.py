@@ -80,11 +80,11 @@ def start_nginx(prefix, user):
     """nginx serving prefix/site, and its port; another free port where one was taken."""
     for _ in range(5):
         port = free_port()
-        entry = pwd.getpwnam(user)
+        group = grp.getgrgid(pwd.getpwnam(user).pw_gid).gr_name
         with open(os.path.join(prefix, "nginx.conf"), "w") as config:
             config.write(CONFIG.format(
                 module=BROTLI_MODULE, mime_types=MIME_TYPES, prefix=prefix, port=port,
-                user=f"user {user} {grp.getgrgid(entry.pw_gid).gr_name};" if os.geteuid() == 0 else ""))
+                user=f"user {user} {group};" if os.geteuid() == 0 else ""))
         nginx = subprocess.Popen([NGINX, "-p", prefix, "-e", os.path.join(prefix, "error.log"),
                                   "-c", os.path.join(prefix, "nginx.conf"), "-g", "daemon off;"])
         while nginx.poll() is None:
@@ -146,7 +146,8 @@ def faults_of_answers(site, port):
             elif encoding != wanted:
                 faults.append(f"/{name} ({coding}): Content-Encoding {encoding}, not {wanted}")
             elif body != read(copy or file):
-                faults.append(f"/{name} ({coding}): the body is not {os.path.basename(copy or file)}")
+                wanted_body = os.path.basename(copy or file)
+                faults.append(f"/{name} ({coding}): the body is not {wanted_body}")
     connection.close()
     return faults, len(names)
 
@@ -156,7 +157,8 @@ def main():
     if not os.access(NGINX, os.X_OK):
         skip(f"no nginx ({NGINX}): install Debian's nginx and libnginx-mod-http-brotli-static")
     if not os.path.exists(BROTLI_MODULE):
-        skip(f"no brotli module for nginx ({BROTLI_MODULE}): install Debian's libnginx-mod-http-brotli-static")
+        skip(f"no brotli module for nginx ({BROTLI_MODULE}): "
+             "install Debian's libnginx-mod-http-brotli-static")
     user = worker_user()
     prefix = tempfile.mkdtemp(prefix="hangman-nginx-")
     nginx = None
@@ -174,7 +176,8 @@ def main():
             print("not run as root: the worker runs as the copy's owner, so this checks what "
                   "nginx serves, not that another user may read the site")
         faults, files = faults_of_answers(site, port)
-        errors = [line for line in read_log(prefix).splitlines() if "[crit]" in line or "[error]" in line]
+        errors = [line for line in read_log(prefix).splitlines()
+                  if "[crit]" in line or "[error]" in line]
         if errors:
             faults.append(f"nginx's error log holds {len(errors)} errors, the first: {errors[0]}")
     finally:
@@ -187,7 +190,8 @@ def main():
     if faults:
         print(f"FAILED: {len(faults)} wrong answers")
         return 1
-    print(f"each of the {files} files and the folder's address answered 200 to br, gzip and identity")
+    print(f"each of the {files} files and the folder's address answered 200 "
+          "to br, gzip and identity")
     return 0
 
 
