@@ -153,7 +153,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             source = open(path, "rb")
         except PermissionError:
             raise Refused(403) from None
-        except (OSError, ValueError):
+        except OSError:
             raise Refused(404) from None
         if not stat_module.S_ISREG(os.fstat(source.fileno()).st_mode):
             source.close()

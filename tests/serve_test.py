@@ -121,6 +121,7 @@ class ServeTest(unittest.TestCase):
             ("/\xff", refused),
             ("index.html", {400}),
             ("*", {400}),
+            ("/ /", {400}),
             ("/" + "a" * 5000, {404}),
             ("/a.js/x", {404}),
             ("/missing.js", {404}),
