@@ -87,12 +87,12 @@ def start_nginx(prefix, user):
                 user=f"user {user} {group};" if os.geteuid() == 0 else ""))
         nginx = subprocess.Popen([NGINX, "-p", prefix, "-e", os.path.join(prefix, "error.log"),
                                   "-c", os.path.join(prefix, "nginx.conf"), "-g", "daemon off;"])
+        # nginx writes its pid file once it holds the port (a connection could reach
+        # another program that took the port meanwhile).
         while nginx.poll() is None:
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=5).close()
+            if os.path.exists(os.path.join(prefix, "nginx.pid")):
                 return nginx, port
-            except ConnectionRefusedError:
-                time.sleep(0.05)
+            time.sleep(0.05)
         log = read_log(prefix)
         if "Address already in use" not in log:
             raise SystemExit(f"nginx ended at its start ({nginx.returncode}):\n{log}")
