@@ -54,12 +54,16 @@ summary() {
     return 1
 }
 
+# A second web server for the page's tests, serving a copy of the site as a school's would.
+SERVER_PACKAGES=(nginx libnginx-mod-http-brotli-static)
+
 # Every round of packages in one: a user without the rights to install learns them all.
 run_step packages "the Debian packages" \
     "install the packages named above (as root, or rerun as a user with sudo), or check apt's network and sources" \
     install_missing "${BUILD_PACKAGES[@]}" libgtest-dev python3 xvfb xdotool x11-apps x11-utils \
     libxtst-dev libxdamage-dev clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev \
-    desktop-file-utils appstream zbar-tools "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
+    desktop-file-utils appstream zbar-tools "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
+    "${SERVER_PACKAGES[@]}"
 if ! passed packages; then
     summary
     exit 1
