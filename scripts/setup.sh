@@ -81,6 +81,12 @@ install_test_packages() {
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 }
 
+# Debian's own clang (clang 14 on Debian 12, 19 on Debian 13) with its sanitizers' and
+# libFuzzer's runtimes, for the fuzz targets; the clang and libc++ build adds that release's
+# libc++.
+CLANG_PACKAGES=(clang libclang-rt-dev)
+LIBCXX_PACKAGES=(libc++-dev libc++abi-dev)
+
 # The game alone, without the tests and benchmarks, as play.sh runs it.
 build_game() {
     install_missing "${BUILD_PACKAGES[@]}"
