@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "tests/support.h"
 #include "words/wordfile.h"
 #include "words/words.h"

@@ -1,7 +1,7 @@
 // What the window does to the process around SDL: standard error, the X error handler, the
 // signals, and what the leak checker of sanitized builds is told.
 
-#include "console/private/window_process.h"
+#include "console/window/process.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
