@@ -48,7 +48,7 @@ void ignoreLateXWakeup() {
 QuitOnSignals::QuitOnSignals() {
     sigemptyset(&signals_);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction action {};
+        struct sigaction action = {};
         if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
             sigaddset(&signals_, signal);
             wakeSignal_ = signal;
