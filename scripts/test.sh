@@ -39,6 +39,7 @@ not_run() { printf '%s\t-\t%s\t%s\n' "$1" "$2" "$3" >>"$logs/steps"; }
 npm_packages() {
     install_page_packages
     install_test_packages
+    install_lint_packages
 }
 
 summary() {
@@ -59,13 +60,14 @@ run_step packages "the Debian packages" \
     "install the packages named above (as root, or rerun as a user with sudo), or check apt's network and sources" \
     install_missing "${BUILD_PACKAGES[@]}" libgtest-dev python3 xvfb xdotool x11-apps x11-utils \
     libxtst-dev libxdamage-dev clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev \
-    desktop-file-utils appstream zbar-tools "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
+    desktop-file-utils appstream zbar-tools "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
+    "${FORMAT_PACKAGES[@]}"
 if ! passed packages; then
     summary
     exit 1
 fi
 
-run_step npm "the npm packages (web/ and tests/web/)" \
+run_step npm "the npm packages (web/, tests/web/ and tests/lint/)" \
     "npm could not fetch what the package-lock.json files pin: check the network, or npm's registry and proxy (npm config list), then rerun" \
     npm_packages
 if passed npm; then

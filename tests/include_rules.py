@@ -112,10 +112,10 @@ def faults():
 
 
 # The browser's scripts and pages: the backend's half in console/browser/, the page in web/;
-# the browser tests and the benchmark drive them from their own folders; the tools that
-# format and check them are configured at the top.
+# the browser tests and the benchmark drive them from their own folders, and the linter's
+# configuration is in tests/lint/.
 PAGE_FILES = re.compile(r".*\.(js|mjs|html|css)$")
-PAGE_PLACES = ("console/browser/", "web/", "tests/web/", "bench/web/")
+PAGE_PLACES = ("console/browser/", "web/", "tests/web/", "bench/web/", "tests/lint/")
 # JavaScript written inside C++ belongs to the browser backend as well.
 INLINE_SCRIPT = re.compile(r"\bEM_(JS|ASYNC_JS|ASM\w*)\s*\(")
 
