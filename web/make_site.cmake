@@ -62,3 +62,6 @@ foreach(file ${served} sw.js)
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endforeach()
+
+# When the site was last made: the page tests refuse a site older than its sources.
+file(TOUCH ${SITE}.built)
