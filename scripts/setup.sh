@@ -86,6 +86,12 @@ install_test_packages() {
 # libc++.
 CLANG_PACKAGES=(clang libclang-rt-dev)
 LIBCXX_PACKAGES=(libc++-dev libc++abi-dev)
+# The formatter and the linter of the page's scripts (scripts/format.sh), pinned by
+# tests/lint's lock file, and clang-format for the C++.
+FORMAT_PACKAGES=(clang-format)
+install_lint_packages() {
+    (cd tests/lint && npm ci --no-audit --no-fund --loglevel=error)
+}
 
 # The game alone, without the tests and benchmarks, as play.sh runs it.
 build_game() {

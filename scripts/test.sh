@@ -39,6 +39,7 @@ not_run() { printf '%s\t-\t%s\t%s\n' "$1" "$2" "$3" >>"$logs/steps"; }
 npm_packages() {
     install_page_packages
     install_test_packages
+    install_lint_packages
 }
 
 summary() {
@@ -65,13 +66,14 @@ SERVER_PACKAGES=(nginx libnginx-mod-http-brotli-static)
 run_step packages "the Debian packages" \
     "install the packages named above (as root, or rerun as a user with sudo), or check apt's network and sources" \
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}" \
-    "${LIBCXX_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" "${SERVER_PACKAGES[@]}"
+    "${LIBCXX_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" "${SERVER_PACKAGES[@]}" \
+    "${FORMAT_PACKAGES[@]}"
 if ! passed packages; then
     summary
     exit 1
 fi
 
-run_step npm "the npm packages (web/ and tests/web/)" \
+run_step npm "the npm packages (web/, tests/web/ and tests/lint/)" \
     "npm could not fetch what the package-lock.json files pin: check the network, or npm's registry and proxy (npm config list), then rerun" \
     npm_packages
 if passed npm; then

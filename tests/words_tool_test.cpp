@@ -218,7 +218,7 @@ TEST_F(WordToolTest, CreatesTheWordFileForItsUserAlone) {
     writeFile("Word.dat", record("one"));
     ::chmod("Word.dat", 0644);
     const auto mode = [](const char* name) {
-        struct stat file {};
+        struct stat file = {};
         return ::stat(name, &file) == 0 ? file.st_mode & 07777 : 0;
     };
     for (const auto& [name, wanted] : {std::pair{"MISC.dat", 0600}, {"Word.dat", 0644}}) {

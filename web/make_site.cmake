@@ -71,3 +71,6 @@ file(CHMOD_RECURSE ${SITE}
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
      DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                            WORLD_READ WORLD_EXECUTE)
+
+# When the site was last made: the page tests refuse a site older than its sources.
+file(TOUCH ${SITE}.built)
