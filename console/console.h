@@ -67,6 +67,13 @@ void discardTypedKeys();
 // (never more than 255) can be typed.
 std::string inputLine(const std::string& prompt, PrintEnd end, int maxLength = 255);
 
+// The player's keys, where the console shows keys of its own to tap (the page's on-screen
+// keys); elsewhere these change nothing. `listed`: all the characters that the word lists
+// hold, in any order, so that each code-page-437 character beyond ASCII among them has a
+// key. `picked`: the keys taken so far in the game, shown as picked; "" outside a game.
+void offerKeys(const std::string& listed);
+void showPickedKeys(const std::string& picked);
+
 // kind Line, Box (outline) or FilledBox; both ends and all edges included.
 void drawLine(int x1, int y1, int x2, int y2, int colour, LineKind kind);
 // A closed outline of a whole circle, the same radius across and down.

@@ -152,6 +152,7 @@ Outcome playOneGame(const GameVariant& variant) {
     short HitCount = giveUnguessableCharacters();
     short DifferCount = 0;
     std::string PickedKeys(kRefusedKeys, sizeof kRefusedKeys);
+    showPickedKeys("");
 
     locate(3, 3);
     printText(variant.gameTitle, PrintEnd::NewLine);
@@ -170,6 +171,7 @@ Outcome playOneGame(const GameVariant& variant) {
         }
         eraseMessage();
         PickedKeys += key;
+        showPickedKeys(PickedKeys.substr(sizeof kRefusedKeys));
         strikeLetter(key);
         revealLetter(key, DifferCount, HitCount, UsedColumn);
         bool lost = false;
@@ -233,5 +235,6 @@ void playGame(const GameVariant& variant) {
         if (outcome != Outcome::NothingToGuess) GamesPlayed += 1;
         showStatistics(GamesPlayed, GamesLost, GamesWon);
     } while (askPlayAgain());
+    showPickedKeys("");
     clearScreen(ClearArea::TextWindow);
 }

@@ -55,6 +55,7 @@ void editWordList() {
                 refuseFullList(*held);
                 break;
             }
+            wordfile::offerCharacters(file);
             const std::string answer = inputLine("More (Y/N)? ", PrintEnd::NewLine);
             if (answer == "N" || answer == "n") break;
         }

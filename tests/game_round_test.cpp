@@ -281,6 +281,39 @@ TEST_F(GameRound, GuessedKeyIsRefusedUntilTheNextAcceptedKeyErasesTheMessage) {
     EXPECT_EQ(text(10, 30, 5), "B C D");
 }
 
+// The keys picked so far, as the player's keys are told them: each accepted key once, none
+// of the keys refused from the start, none in a new game or once the visit is over.
+TEST_F(GameRound, PickedKeysAreToldAsTheGameTakesThem) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string again;  // the play-again answer and the next game's keys; "" for none
+        int status;
+        std::string picked;
+    };
+    const std::vector<Case> cases = {
+        {"each accepted key, a repeat not again", "exe", "", kExitScriptEnded, "ex"},
+        {"the keys refused from the start are none of them", "e 5S'x", "", kExitScriptEnded, "ex"},
+        {"a won game's keys stay up to the answer", "xcat", "", kExitScriptEnded, "xcat"},
+        {"a new game starts with none", "cat", "y", kExitScriptEnded, ""},
+        {"and has its own", "cat", "yq", kExitScriptEnded, "q"},
+        {"none once the visit is over", "cat", "n", kExitNormal, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::start();
+        clock = 0;
+        writeWordFile("Word.dat", "cat");
+        play(c.keys);
+        if (!c.again.empty()) {
+            answer(c.again.substr(0, 1));
+            play(c.again.substr(1));
+        }
+        EXPECT_EQ(headless::run([] { playGame(Basic); }), c.status);
+        EXPECT_EQ(headless::keysPicked(), c.picked);
+    }
+}
+
 TEST_F(GameRound, RecordWithNothingToGuessEndsAtOnceUncounted) {
     struct Case {
         const char* name;

@@ -111,6 +111,12 @@ TEST_F(EditorTest, RecordsForWhatIsTyped) {
     }
 }
 
+TEST_F(EditorTest, AWordAddedOffersTheKeysItsCharacters) {
+    writeFile("MISC.dat", record(cp437("ça")));
+    EXPECT_EQ(edit("ni" + cp437("ñ") + "o\rN\r"), kExitNormal);
+    EXPECT_EQ(headless::keysOffered(), cp437("çñ"));
+}
+
 TEST_F(EditorTest, FullListRefusesTheWordAndSaysHowManyItHolds) {
     struct Case {
         const char* name;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "tests/support.h"
 
 namespace {
@@ -58,18 +59,24 @@ TEST_F(WordToolTest, AddsWhatTheGameCanPlayAndRefusesTheRestByLine) {
          "t.txt:1: \"" + std::string(40, 'a') +
              "...\" has 1000000 characters; a word may have 15 at most\n"},
         {"characters no key types", "",
-         "caf\xC3\xA9\ntab\there\ndel\x7F\nbad\xFF\n" + std::string("nul\0x\n", 6), "", 1, "",
-         "t.txt:1: character 4 is \"\xC3\xA9\", which no key types\n"
+         "łódź\ntab\there\ndel\x7F\nbad\xFF\n" + std::string("nul\0x\n", 6), "", 1, "",
+         "t.txt:1: character 1 is \"ł\", which no key types\n"
          "t.txt:2: character 4 is code 9, which no key types\n"
          "t.txt:3: character 4 is code 127, which no key types\n"
          "t.txt:4: character 4 is code 255, which no key types\n"
          "t.txt:5: character 4 is code 0, which no key types\n"},
         {"what a key types besides letters is taken", "", "o'clock t-2\n3.14!\n", "", 0,
          record("o'clock t-2") + record("3.14!"), ""},
-        {"capitals refused", "", "Paris\nrome\n", "", 1, record("rome"),
-         "t.txt:1: \"Paris\" has capital letters, which never match a guess\n"},
-        {"--lower, after the files, turns them into small letters", "", "Paris\nROME\n", "after", 0,
-         record("paris") + record("rome"), ""},
+        {"the letters of code page 437 are taken, in its codes", "",
+         "niño\nüber\nstraße\ncafé crème\nñññññññññññññññ\n", "", 0,
+         record(cp437("niño")) + record(cp437("über")) + record(cp437("straße")) +
+             record(cp437("café crème")) + cp437("ñññññññññññññññ"),
+         ""},
+        {"capitals refused", "", "Paris\nrome\nÉté\n", "", 1, record("rome"),
+         "t.txt:1: \"Paris\" has capital letters, which never match a guess\n"
+         "t.txt:3: \"Été\" has capital letters, which never match a guess\n"},
+        {"--lower, after the files, turns them into small letters", "", "Paris\nROME\nÜBER\n",
+         "after", 0, record("paris") + record("rome") + record(cp437("über")), ""},
         {"duplicates of the file's words and of earlier lines", record("cat"),
          "cat\ndog\n  dog \nPARIS\nparis\n", "before", 1,
          record("cat") + record("dog") + record("paris"),
@@ -101,11 +108,12 @@ TEST_F(WordToolTest, AddsWhatTheGameCanPlayAndRefusesTheRestByLine) {
 TEST_F(WordToolTest, ListsEachWordWithoutItsTrailingBlanks) {
     const std::string nul(1, '\0');
     writeFile("misc.dat", record("cat") + record("ice cream") + record("") + "abcdefghijklmno" +
-                              record("a" + nul + "b") + "par");
-    // Looked up as the game looks up its files: the name in any letter case.
+                              record("a" + nul + "b") + record(cp437("niño")) + "par");
+    // Looked up as the game looks up its files: the name in any letter case. The code-page-437
+    // letters in UTF-8.
     const support::ToolRun run = runWordTool({"list", "MISC.dat"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "cat\nice cream\n\nabcdefghijklmno\na" + nul + "b\n");
+    EXPECT_EQ(run.out, "cat\nice cream\n\nabcdefghijklmno\na" + nul + "b\nniño\n");
     EXPECT_EQ(run.err, "");
 
     const support::ToolRun missing = runWordTool({"list", "other.dat"});

@@ -99,6 +99,26 @@ TEST_F(WordFileTest, RecordsBeyondA16BitCountArePicked) {
     EXPECT_TRUE(beyond);
 }
 
+// The player's keys are offered the characters beyond ASCII of every list read: each list
+// as it was when last picked from.
+TEST_F(WordFileTest, PicksOfferTheKeysTheCharactersOfTheListsRead) {
+    writeFile("Word.dat", record("cat") + record("dog"));
+    pickRandomWord("Word.dat");
+    EXPECT_EQ(headless::keysOffered(), "");
+
+    writeFile("Word.dat", record(cp437("niño")) + record(cp437("año")) + record("cat"));
+    pickRandomWord("Word.dat");
+    EXPECT_EQ(headless::keysOffered(), cp437("ñ"));
+    writeFile("MISC.dat", record(cp437("über")) + record(cp437("ça")) + cp437("éé"));
+    pickRandomWord("MISC.dat");
+    // In the order of code page 437; an incomplete record is no word.
+    EXPECT_EQ(headless::keysOffered(), cp437("üçñ"));
+
+    writeFile("Word.dat", record("cat"));
+    pickRandomWord("Word.dat");
+    EXPECT_EQ(headless::keysOffered(), cp437("üç"));
+}
+
 TEST(RecordFor, MapsTheWholeRangeOfFractionsOntoOneToCount) {
     const std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
     const std::uint64_t half = std::uint64_t{1} << 63;

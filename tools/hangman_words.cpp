@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "console/png.h"
 #include "words/linkqr.h"
 #include "words/wordfile.h"
@@ -34,16 +35,17 @@ const char* const kHelp =
     "Lists or adds to the words of a hangman word file (MISC.dat is the Misc game's),\n"
     "or makes the link that gives them to the game's page in a browser.\n"
     "\n"
-    "list  prints the words of FILE, one a line.\n"
+    "list  prints the words of FILE, one a line, in UTF-8.\n"
     "add   appends the words of TEXTFILE, a UTF-8 text with one word or phrase a\n"
     "      line, or of LINK, a link of words made by the page or by link (quote it),\n"
     "      after the words FILE holds (FILE is created when missing, for you alone to\n"
     "      read and write). Empty lines are skipped; blanks around a word are\n"
     "      dropped. A line is refused, with its number and the reason, when the game\n"
     "      could not play it: more than 15 characters, a character no key types\n"
-    "      (anything but printable ASCII), a capital letter (it never matches a\n"
-    "      guess), or a word that FILE or an earlier line holds already. Every other\n"
-    "      line is added; no word FILE holds is ever changed.\n"
+    "      (anything but printable ASCII and the letters of code page 437, such as\n"
+    "      \xC3\xA9, \xC3\xB1, \xC3\xBC and \xC3\x9F, which FILE holds in that code), a capital\n"
+    "      letter (it never matches a guess), or a word that FILE or an earlier line\n"
+    "      holds already. Every other line is added; no word FILE holds is ever changed.\n"
     "      --lower  turns capital letters into small ones instead of refusing them;\n"
     "               it may also stand after FILE or TEXTFILE.\n"
     "      A damaged link is refused whole, with the reason.\n"
@@ -99,7 +101,7 @@ bool readText(const std::string& path, std::string& text) {
 int list(const std::string& path) {
     wordfile::File file = wordfile::openToRead(path);
     for (const std::string& record : wordfile::records(file)) {
-        const std::string word = wordOfRecord(record) + "\n";
+        const std::string word = utf8FromCp437(wordOfRecord(record)) + "\n";
         std::fwrite(word.data(), 1, word.size(), stdout);
     }
     return std::fflush(stdout) == 0 ? 0 : kExitFailed;

@@ -42,12 +42,16 @@ var hangmanLayout = (function () {
     placeKeys(0);
     const below = roomScale();
     if (keys.hidden) return below;
-    // Beside: the narrowest keyboard whose keys fit the height, at most half the width.
+    // Beside: the narrowest keyboard whose keys fit the height, at most half the width (and
+    // no narrower than a row of ten keys of 28 CSS pixels), widened by what the picture
+    // leaves of its room's width (less a pixel, so that the picture keeps its scale).
     let beside = null;
-    for (let width = 240; width <= stage.clientWidth / 2; width += 40) {
+    for (let width = 320; width <= stage.clientWidth / 2; width += 40) {
       placeKeys(width);
       if (keys.scrollHeight <= stage.clientHeight) {
         beside = roomScale();
+        const spare = Math.floor(picture.getBoundingClientRect().width - screen.width * beside.scale - 1);
+        if (spare > 0) placeKeys(width + spare);
         break;
       }
     }

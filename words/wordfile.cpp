@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <thread>
 #include <utility>
 
@@ -264,9 +266,11 @@ long long length(File& file) {
     return info.st_size;
 }
 
-std::string readRecord(File& file, long long record) {
-    std::string bytes(kRecordLength, '\0');
-    const off_t start = static_cast<off_t>(record - 1) * kRecordLength;
+namespace {
+
+// `size` bytes from `start`, padded with code 0 where the file ends.
+std::string readAt(File& file, off_t start, std::size_t size) {
+    std::string bytes(size, '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got =
@@ -279,6 +283,12 @@ std::string readRecord(File& file, long long record) {
         done += static_cast<std::size_t>(got);
     }
     return bytes;
+}
+
+}  // namespace
+
+std::string readRecord(File& file, long long record) {
+    return readAt(file, static_cast<off_t>(record - 1) * kRecordLength, kRecordLength);
 }
 
 std::vector<std::string> records(File& file) {
@@ -310,6 +320,24 @@ void withFatalReport(const std::function<void()>& use) {
     }
 }
 
+void offerCharacters(File& file) {
+    // Each file's characters, once each, by its name.
+    static std::map<std::string, std::string> charactersOf;
+    std::array<bool, 256> held{};
+    const long long records = length(file) / kRecordLength;
+    for (const char c : readAt(file, 0, static_cast<std::size_t>(records * kRecordLength))) {
+        held[static_cast<unsigned char>(c)] = true;
+    }
+    std::string& characters = charactersOf[file.name()];
+    characters.clear();
+    for (int code = 0; code < 256; ++code) {
+        if (held[code]) characters += static_cast<char>(code);
+    }
+    std::string listed;
+    for (const auto& [name, each] : charactersOf) listed += each;
+    offerKeys(listed);
+}
+
 long long recordFor(std::uint64_t fraction, long long count) {
     if (count <= 0) return 1;
     const unsigned __int128 product =
@@ -325,6 +353,7 @@ void pickRandomWord(const std::string& wordFile) {
         wordfile::File file = wordfile::open(wordFile);
         const long long count = wordfile::length(file) / kRecordLength;
         SecretWord = wordfile::readRecord(file, wordfile::recordFor(nextFraction(), count));
+        wordfile::offerCharacters(file);
         wordfile::close(file);
     });
 }

@@ -70,6 +70,10 @@ std::vector<std::string> records(File& file);
 // denied".
 void append(File& file, const std::function<std::string(long long records)>& choose);
 
+// Offers the player's keys (console offerKeys) the characters of every word file read so
+// far: this one as it stands now, the others as they were when last read.
+void offerCharacters(File& file);
+
 // Runs `use` as the game's routines use word files: a wait for another program's lock
 // passes on the console's clock (the window answers meanwhile, and a close ends the program
 // at once), and a Failure ends the program through the fatal error report.

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "console/console.h"
+#include "console/keymap.h"
 #include "console/utf8.h"
 
 std::string toRecord(const std::string& text) {
@@ -36,8 +38,21 @@ namespace {
 bool typeable(unsigned char c) {
     return c >= ' ' && c <= '~';
 }
-bool capital(char c) {
-    return c >= 'A' && c <= 'Z';
+
+// The letters of code page 437 beyond ASCII, by code: a keyboard of their language types
+// them, and the page offers a key for each that a list holds.
+bool foreignLetter(unsigned char c) {
+    return (c >= 128 && c <= 154) || (c >= 160 && c <= 165) || c == 225;
+}
+
+// The small letter of a capital, A to Z or one of code page 437's; 0 for any other.
+char smallLetterOf(char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+    // Ç Ä Å É Æ Ö Ü Ñ and their small letters.
+    static const std::string capitals = "\x80\x8E\x8F\x90\x92\x99\x9A\xA5";
+    static const std::string smalls = "\x87\x84\x86\x82\x91\x94\x81\xA4";
+    const std::size_t at = capitals.find(c);
+    return at == std::string::npos ? 0 : smalls[at];
 }
 
 // The character that starts at `at` as the line shows it: a UTF-8 sequence as itself, a
@@ -58,29 +73,37 @@ LineVerdict judgeLine(const std::string& line, bool lowerCase,
                       const std::map<std::string, int>& earlier) {
     const std::size_t first = line.find_first_not_of(' ');
     if (first == std::string::npos) return {};
-    std::string word = line.substr(first, line.find_last_not_of(' ') + 1 - first);
+    const std::string text = line.substr(first, line.find_last_not_of(' ') + 1 - first);
+    // The word in code page 437, as a record holds it.
+    std::string word;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        console::nextCodePoint(text, at);
+        const std::string code = console::keysOfText(text.substr(start, at - start));
+        if (code.size() != 1 || !(typeable(code[0]) || foreignLetter(code[0]))) {
+            return {text, "character " + std::to_string(word.size() + 1) + " is " +
+                              described(text, start) + ", which no key types"};
+        }
+        word += code;
+    }
     if (lowerCase) {
         for (char& c : word) {
-            if (capital(c)) c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    for (std::size_t at = 0; at < word.size(); ++at) {
-        if (!typeable(static_cast<unsigned char>(word[at]))) {
-            return {word, "character " + std::to_string(at + 1) + " is " + described(word, at) +
-                              ", which no key types"};
+            if (const char small = smallLetterOf(c)) c = small;
         }
     }
     // A line of a file that is no list may be megabytes long: its refusal shows its start.
     constexpr std::size_t kMostQuoted = 40;
     const std::string quoted = word.size() > kMostQuoted
-                                   ? "\"" + word.substr(0, kMostQuoted) + "...\""
-                                   : "\"" + word + "\"";
+                                   ? "\"" + utf8FromCp437(word.substr(0, kMostQuoted)) + "...\""
+                                   : "\"" + utf8FromCp437(word) + "\"";
     if (word.size() > static_cast<std::size_t>(kRecordLength)) {
         return {word, quoted + " has " + std::to_string(word.size()) +
                           " characters; a word may have 15 at most"};
     }
     for (char c : word) {
-        if (capital(c)) return {word, quoted + " has capital letters, which never match a guess"};
+        if (smallLetterOf(c)) {
+            return {word, quoted + " has capital letters, which never match a guess"};
+        }
     }
     if (const auto found = earlier.find(word); found != earlier.end()) {
         return {word, found->second == 0

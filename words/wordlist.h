@@ -24,8 +24,9 @@ std::vector<std::string> linesOf(const std::string& text);
 
 // What one line of a list adds to a word file.
 struct LineVerdict {
-    // The word, without the line's outer blanks (in small letters when asked); empty for an
-    // empty line or a line of blanks, which adds nothing.
+    // The word in code page 437, as its record holds it, without the line's outer blanks
+    // (in small letters when asked); empty for an empty line or a line of blanks, which
+    // adds nothing.
     std::string word;
     // Why the game could not play it; nothing when the word may be added.
     std::optional<std::string> refusal;
@@ -34,8 +35,9 @@ struct LineVerdict {
 // Judges one line against the words the list holds already: `earlier` maps each to the
 // number of the line it came from, 0 for a word the file held before. `lowerCase` turns
 // capitals into small letters rather than refusing them. A word longer than 15 characters,
-// a character no key types (anything but printable ASCII), a capital letter (it never
-// matches a guess) and a word the list holds already are refused.
+// a character no key types (anything but printable ASCII and the letters of code page 437,
+// such as é, ñ, ü and ß), a capital letter (it never matches a guess) and a word the list
+// holds already are refused.
 LineVerdict judgeLine(const std::string& line, bool lowerCase,
                       const std::map<std::string, int>& earlier);
 

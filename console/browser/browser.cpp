@@ -30,6 +30,10 @@ void hangman_present(const std::uint32_t* pixels, int left, int top, int right, 
 // The characters shown (console::TextGrid), bit r - 1 of changedRows set for each row r that
 // changed since the last call.
 void hangman_screen_text(const char32_t* grid, std::uint32_t changedRows);
+// The characters beyond ASCII that the word lists hold, in UTF-8 and as their code-page-437
+// codes (for the keys' faces), one a character; the keys picked in the game, in UTF-8.
+void hangman_keys_offered(const char* characters, const char* codes);
+void hangman_keys_picked(const char* characters);
 // Waits (letting the page run) until a key is typed or `milliseconds` have passed, for ever
 // when negative.
 void hangman_wait(double milliseconds);
@@ -97,6 +101,17 @@ class BrowserBackend : public console::Backend {
 
     void textShown(const console::TextGrid& grid, std::uint32_t changedRows) override {
         hangman_screen_text(grid.data(), changedRows);
+    }
+
+    void keysOffered(const std::string& codes) override {
+        hangman_keys_offered(utf8FromCp437(codes).c_str(), codes.data());
+    }
+
+    // A function key's 0 has no key to mark, and would end the text.
+    void keysPicked(const std::string& codes) override {
+        std::string marked = codes;
+        marked.erase(std::remove(marked.begin(), marked.end(), '\0'), marked.end());
+        hangman_keys_picked(utf8FromCp437(marked).c_str());
     }
 
     double now() override { return (emscripten_get_now() - startMs_) / 1000; }

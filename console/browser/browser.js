@@ -366,6 +366,19 @@ mergeInto(LibraryManager.library, {
     document.dispatchEvent(new CustomEvent('hangman-text', { detail: rows.slice() }));
   },
 
+  // The page's keys hear of them as 'hangman-keys' events: the characters beyond ASCII
+  // that the word lists hold (offered: each character and its code-page-437 code), or the
+  // keys picked in the game (picked: a string of them).
+  hangman_keys_offered: function(characters, codes) {
+    const offered = Array.from(UTF8ToString(characters), (character, index) =>
+      ({ character, code: HEAPU8[codes + index] }));
+    document.dispatchEvent(new CustomEvent('hangman-keys', { detail: { offered } }));
+  },
+
+  hangman_keys_picked: function(characters) {
+    document.dispatchEvent(new CustomEvent('hangman-keys', { detail: { picked: UTF8ToString(characters) } }));
+  },
+
   hangman_wait__deps: ['$hangmanPage'],
   hangman_wait: function(milliseconds) {
     return Asyncify.handleSleep((wakeUp) => {

@@ -58,10 +58,14 @@ class HeadlessBackend : public console::Backend {
     void textShown(const console::TextGrid&, std::uint32_t changedRows) override {
         textHandOffs.push_back(changedRows);
     }
+    void keysOffered(const std::string& codes) override { offered = codes; }
+    void keysPicked(const std::string& codes) override { picked = codes; }
 
     std::deque<ScriptedKey> script;
     std::vector<Sound> sounds;
     std::vector<std::uint32_t> textHandOffs;
+    std::string offered;
+    std::string picked;
     double clock = 0;
     double clockLimit = std::numeric_limits<double>::infinity();
     bool realTime = false;
@@ -128,6 +132,8 @@ void start() {
     theBackend.waits = 0;
     theBackend.sounds.clear();
     theBackend.textHandOffs.clear();
+    theBackend.offered.clear();
+    theBackend.picked.clear();
     theBackend.shownCursor = {};
     theBackend.clockLimit = std::numeric_limits<double>::infinity();
     theBackend.realTime = false;
@@ -210,6 +216,14 @@ std::string textRow(int row) {
 
 std::vector<std::uint32_t> textHandOffs() {
     return theBackend.textHandOffs;
+}
+
+std::string keysOffered() {
+    return theBackend.offered;
+}
+
+std::string keysPicked() {
+    return theBackend.picked;
 }
 
 int framesShown() {

@@ -55,6 +55,10 @@ std::string textRow(int row);
 // The rows handed to the backend at each wait for a key that followed a change of text
 // (Backend::textShown): bit r - 1 set for each changed row r.
 std::vector<std::uint32_t> textHandOffs();
+// What the backend was last told of the player's keys: the characters offered keys
+// (Backend::keysOffered) and the keys picked (Backend::keysPicked), code-page-437 codes.
+std::string keysOffered();
+std::string keysPicked();
 // How many frames the console has presented.
 int framesShown();
 // How many times the program has waited for input, however briefly.

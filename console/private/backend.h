@@ -78,6 +78,13 @@ class Backend {
     // animation between two waits (the falling title, the exit screen's runner) comes as what
     // it leaves on the screen. The page reads the rows out.
     virtual void textShown(const TextGrid& /*grid*/, std::uint32_t /*changedRows*/) {}
+    // Told, each time a list is read or grows (offerKeys), of the characters beyond ASCII
+    // that the word lists hold: distinct code-page-437 codes, in order. The page gives each
+    // a key.
+    virtual void keysOffered(const std::string& /*codes*/) {}
+    // Told, each time they change (showPickedKeys), of the keys picked in the game:
+    // code-page-437 codes. The page marks those keys.
+    virtual void keysPicked(const std::string& /*codes*/) {}
 };
 
 // The storage of console/storage.h, where a backend has one (the browser's); without it

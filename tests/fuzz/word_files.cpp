@@ -121,8 +121,11 @@ void checkListRules(const std::string& text, std::size_t hole, const std::string
             if (verdict.refusal || verdict.word.empty()) continue;
             const std::string& word = verdict.word;
             bool playable = word.size() <= 15 && word.front() != ' ' && word.back() != ' ';
-            for (const char c : word)
-                playable = playable && c >= ' ' && c <= '~' && !(c >= 'A' && c <= 'Z');
+            static const std::string smallLetters = cp437("üéâäàåçêëèïîìæôöòûùÿáíóúñß");
+            for (const char c : word) {
+                playable = playable && ((c >= ' ' && c <= '~' && !(c >= 'A' && c <= 'Z')) ||
+                                        smallLetters.find(c) != std::string::npos);
+            }
             fuzz::require(playable, "the word tool accepts \"" + word + "\"");
             fuzz::require(wordOfRecord(toRecord(word)) == word,
                           "a word does not keep in its record");

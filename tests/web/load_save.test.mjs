@@ -12,7 +12,7 @@ const text = [
   'apple',
   '  pear  ',
   'an elephant in a zoo',
-  'naïve',
+  'łódź',
   '日本',
   'apple',
   'tab\there',
@@ -28,7 +28,7 @@ test('words loaded from a file and MISC.dat saved, while the game runs', { timeo
     assert.deepEqual(await loadWords(page, 'words.txt', Buffer.from(text)), [
       '3 words added to MISC.dat, 5 lines refused.',
       'Line 3: "an elephant in a zoo" has 20 characters; a word may have 15 at most.',
-      'Line 4: character 3 is "ï", which no key types.',
+      'Line 4: character 1 is "ł", which no key types.',
       'Line 5: character 1 is "日", which no key types.',
       'Line 6: "apple" is on line 1 already.',
       'Line 7: character 4 is code 9, which no key types.',

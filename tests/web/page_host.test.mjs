@@ -111,11 +111,12 @@ test('the letters in A to Z order, a choice the page keeps', { timeout: 240000 }
     (buttons) => buttons.map((button) => button.dataset.key).join(''));
   await withGame(async ({ page, context, url }) => {
     assert.equal(await firstRow(page), 'qwertyuiop');
-    for (const action of ['signs', 'order', 'letters']) {
-      await page.locator(`#touch-keys [data-action="${action}"]`).tap();
+    // QWERTY, AZERTY, QWERTZ, then A-Z.
+    for (let times = 0; times < 3; ++times) {
+      await page.locator('#touch-keys [data-action="layout"]').tap();
     }
-    assert.equal(await firstRow(page), 'abcdefghij');
+    assert.equal(await firstRow(page), 'abcdefg');
     await openGame(context, url, { tap: true });
-    assert.equal(await firstRow(page), 'abcdefghij', 'after the page is loaded again');
+    assert.equal(await firstRow(page), 'abcdefg', 'after the page is loaded again');
   }, { device: devices['phone portrait'] });
 });

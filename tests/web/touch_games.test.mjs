@@ -4,37 +4,10 @@
 // apostrophe, then a Misc game with them.
 
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { test } from 'node:test';
-import { headlessFrame, record, storedMisc, storeWords, temporaryDirectory, waitForPicture,
-  whichPicture, withGame } from './harness.mjs';
-import { devices, tapKeys } from './touch.mjs';
-
-// A folder for the headless game holding these word files.
-function folderWith(files) {
-  const folder = temporaryDirectory('desktop');
-  for (const [name, words] of Object.entries(files)) {
-    fs.writeFileSync(path.join(folder, name), Buffer.concat(words.map(record)));
-  }
-  return folder;
-}
-
-// Taps each step's keys and waits for the headless console's picture after all keys so far
-// (after `before`, typed already). Each group of steps after the first answers a question
-// that throws away keys typed before it, so the headless game has them later.
-async function play(page, groups, folder, what, before = '') {
-  const typed = groups.map(() => '');
-  typed[0] = before;
-  for (const [group, steps] of groups.entries()) {
-    for (const step of steps) {
-      await tapKeys(page, step);
-      typed[group] += step;
-      await waitForPicture(page, headlessFrame(typed[0], folder(), typed.slice(1, group + 1)),
-        `${what}: after ${JSON.stringify(typed.slice(0, group + 1))}`);
-    }
-  }
-}
+import { headlessFrame, record, storedMisc, storeWords, temporaryDirectory, whichPicture,
+  withGame } from './harness.mjs';
+import { devices, folderWith, play, tapKeys } from './touch.mjs';
 
 test('a Basic game won and one lost, by taps on a tablet', { timeout: 240000 }, async () => {
   await withGame(async ({ page }) => {

@@ -1,14 +1,15 @@
 // The page's layout at the sizes of phones, tablets and small windows: the picture and the
-// on-screen keyboard lie inside the viewport, nothing scrolls or overlaps, the keys are at
-// least 44 CSS pixels each way, and the picture's size follows the rule: a whole number of
-// device pixels a game pixel where that is at least 3/4 of the largest size that fits in
-// the room beside the keyboard, otherwise that largest size. A turn of the device lays the
-// page out again.
+// on-screen keyboard lie inside the viewport, nothing scrolls or overlaps, the QWERTY letters
+// stand in whole rows of 10, 9 and 7, a letter key at least 28 CSS pixels wide and 44 tall
+// with 4 between keys (up to a tablet's 78 x 64), every other key at least 36 x 44, and the
+// picture's size follows the rule: a whole number of device pixels a game pixel where that
+// is at least 3/4 of the largest size that fits in the room beside the keyboard, otherwise
+// that largest size. A turn of the device lays the page out again.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { withGame, withServer } from './harness.mjs';
-import { devices } from './touch.mjs';
+import { devices, keyRows } from './touch.mjs';
 
 // What the page shows, measured in it once it has rendered (a resize is handled before the
 // next frame).
@@ -26,8 +27,9 @@ async function measure() {
     keys: box(document.getElementById('touch-keys')),
     controls: box(document.getElementById('controls')),
     buttons: Array.from(document.querySelectorAll('#touch-keys button'), (button) => {
-      const { width, height } = button.getBoundingClientRect();
-      return { what: button.dataset.key ?? button.dataset.action, width, height };
+      const { left, top, width, height } = button.getBoundingClientRect();
+      const what = button.dataset.key ?? button.dataset.action;
+      return { what, letter: /^[a-z]$/.test(what), left, top, width, height };
     }),
   };
 }
@@ -45,10 +47,7 @@ function checkLayout(shown, what, keysShown) {
     assert.ok(inside(other, shown.view), `${what}: ${JSON.stringify(other)} leaves the viewport`);
     assert.ok(!overlap(shown.canvas, other), `${what}: ${JSON.stringify(other)} covers the picture`);
   }
-  for (const button of shown.buttons) {
-    if (!keysShown) break;
-    assert.ok(button.width >= 44 && button.height >= 44, `${what}: the key ${button.what} is ${button.width} x ${button.height}`);
-  }
+  if (keysShown) checkKeys(shown, what);
   const fit = Math.min(shown.room.width / 640, shown.room.height / 480);
   const whole = Math.floor(fit * shown.density);
   const sharp = whole >= 1 && whole / shown.density >= 0.75 * fit;
@@ -63,10 +62,35 @@ function checkLayout(shown, what, keysShown) {
   }
 }
 
+// The keys' sizes, and the gaps between each key and the next in its row.
+function checkKeys(shown, what) {
+  // A tablet held upright has the keys below the picture, as wide as today's.
+  const tablet = shown.view.width >= 768 && shown.view.height > shown.view.width;
+  for (const button of shown.buttons) {
+    const size = `${what}: the key ${button.what} is ${button.width} x ${button.height}`;
+    assert.ok(button.width >= (button.letter ? 28 : 36) - 0.01 && button.height >= 44 - 0.01, size);
+    if (button.letter) assert.ok(button.width <= 78.01 && button.height <= 64.01, size);
+    if (button.letter && tablet) assert.ok(button.width >= 60 && button.height >= 56, size);
+  }
+  const rows = new Map();
+  for (const button of shown.buttons) {
+    const top = Math.round(button.top);
+    rows.set(top, [...(rows.get(top) || []), button]);
+  }
+  for (const row of rows.values()) {
+    row.sort((a, b) => a.left - b.left);
+    for (let at = 1; at < row.length; ++at) {
+      const gap = row[at].left - (row[at - 1].left + row[at - 1].width);
+      assert.ok(gap >= 4 - 0.01, `${what}: ${gap} px between ${row[at - 1].what} and ${row[at].what}`);
+    }
+  }
+}
+
 const cases = [
   { what: 'a phone', device: devices['phone portrait'], turned: devices['phone landscape'] },
   { what: 'a tablet', device: devices['tablet portrait'], turned: devices['tablet landscape'] },
-  { what: 'a small phone', device: { viewport: { width: 320, height: 568 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true } },
+  { what: 'a small phone', device: devices['small phone'] },
+  { what: 'a middle phone', device: devices['middle phone'] },
   { what: 'a small window', device: { viewport: { width: 700, height: 520 } } },
 ];
 
@@ -76,6 +100,7 @@ test('the picture and the keys fit every screen', { timeout: 240000 }, async () 
       await withGame(async ({ page }) => {
         const touch = !!device.hasTouch;
         checkLayout(await page.evaluate(measure), `${what} at the start`, touch);
+        if (touch) assert.deepEqual(await keyRows(page), ['qwertyuiop', 'asdfghjkl', 'zxcvbnm'], what);
         if (touch) {
           await page.locator('#touch-keys [data-action="hide"]').tap();
           checkLayout(await page.evaluate(measure), `${what}, the keys hidden`, false);
