@@ -36,6 +36,8 @@
     cutShort: 'it is cut short',
     damaged: 'its words are damaged',
     tooMany: `it holds more words than ${miscFile} can: ${mostRecords} at most`,
+    tooLong: `it is longer than any list that ${miscFile} can hold: ${mostListBytes} ` +
+      'characters at most',
     version: (found) => `it is of version ${found}, and this game reads version ${version}`,
   };
 
@@ -88,8 +90,12 @@
 
   // The bytes of a zlib stream, or why they cannot be had: data that ends before the
   // stream does is cut short (the inflater's flush fails); any other fault, a wrong
-  // checksum among them, fails as the data goes in.
+  // checksum among them, fails as the data goes in. The stream goes in a few bytes at a
+  // time, and the unpacking stops as soon as it has unpacked more than a full list, so
+  // that a link of a few megabytes made to unpack to gigabytes takes a moment and no
+  // memory: deflate unpacks a byte to at most 1032.
   async function inflated(stream) {
+    const pieceLength = 512;
     const inflater = new DecompressionStream('deflate');
     const writer = inflater.writable.getWriter();
     const reader = inflater.readable.getReader();
@@ -111,16 +117,21 @@
     })();
     let closing = false;
     try {
-      await writer.write(stream);
+      for (let at = 0; at < stream.length && !tooLong; at += pieceLength) {
+        await writer.write(stream.subarray(at, at + pieceLength));
+      }
       closing = true;
-      await writer.close();
+      if (!tooLong) await writer.close();
       await reading;
     } catch (error) {
       reading.catch(() => {});
       if (!tooLong) return { refusal: closing ? refusals.cutShort : refusals.damaged };
     }
     // Cancelled reading fails the writing too.
-    if (tooLong) return { refusal: refusals.tooMany };
+    if (tooLong) {
+      writer.abort().catch(() => {});
+      return { refusal: refusals.tooLong };
+    }
     const bytes = new Uint8Array(length);
     let at = 0;
     for (const chunk of chunks) {
