@@ -145,8 +145,10 @@
   async function unpacked(text) {
     if (!alphabet.test(text)) return { refusal: refusals.characters };
     if (text.length % 4 === 1 || text.length === 0) return { refusal: refusals.cutShort };
-    const payload = Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')),
-                                    (c) => c.charCodeAt(0));
+    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    // A loop, as Uint8Array.from's mapping takes a third of a second for a long link.
+    const payload = new Uint8Array(binary.length);
+    for (let at = 0; at < binary.length; ++at) payload[at] = binary.charCodeAt(at);
     if (payload[0] !== version) return { refusal: refusals.version(payload[0]) };
     return inflated(payload.subarray(1));
   }

@@ -74,17 +74,17 @@ test('a link that unpacks to far more than a list is refused at once, in little 
         fs.writeFileSync(`/proc/${pid}/clear_refs`, '5');
         return [pid, memoryKb(pid, 'VmRSS')];
       }));
-      // The time from the page's hearing of the link to its refusal, for the log.
+      // The time from the page's being sent to the link to its refusal, for the log.
       await page.evaluate(() => {
-        window.addEventListener('hashchange', () => {
-          const heard = performance.now();
-          const panel = document.getElementById('shared-words');
-          new MutationObserver((changes, observer) => {
-            if (!panel.querySelector('.shared-refusal')) return;
-            window.refusedAfter = performance.now() - heard;
-            observer.disconnect();
-          }).observe(panel, { childList: true, subtree: true });
-        }, { once: true });
+        const panel = document.getElementById('shared-words');
+        let sent;
+        window.refusedAfter = undefined;
+        navigation.addEventListener('navigate', () => { sent = performance.now(); }, { once: true });
+        new MutationObserver((changes, observer) => {
+          if (!panel.querySelector('.shared-refusal')) return;
+          window.refusedAfter = performance.now() - sent;
+          observer.disconnect();
+        }).observe(panel, { childList: true, subtree: true });
       });
       await page.goto(link);
       const refusal = page.locator('#shared-words .shared-refusal');
