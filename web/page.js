@@ -9,8 +9,7 @@ var Module = {};
   const recordLength = 15;
   const report = document.getElementById('word-report');
 
-  document.getElementById('fullscreen').addEventListener('click', (event) => {
-    event.currentTarget.blur();
+  document.getElementById('fullscreen').addEventListener('click', () => {
     if (Module.toggleFullscreen) Module.toggleFullscreen();
   });
 
@@ -100,7 +99,6 @@ var Module = {};
     save.type = 'button';
     save.textContent = `Save ${aside}`;
     save.addEventListener('click', () => {
-      save.blur();
       download(contentsAsBlob(contents), aside);
     });
     note.append(`The stored ${name} was damaged: it held no words that the game can read, ` +
@@ -150,10 +148,7 @@ var Module = {};
       say([`${miscFile} not saved: ${error.message || error.name}.`]);
     }
   }
-  document.getElementById('save-misc').addEventListener('click', (event) => {
-    event.currentTarget.blur();
-    saveMisc();
-  });
+  document.getElementById('save-misc').addEventListener('click', saveMisc);
 
   // Scripts that only some visits need, each loaded the first time it is.
   const scripts = {};
@@ -181,8 +176,7 @@ var Module = {};
     loadScript('share.js').then(() => use(window.hangmanShare),
                                 (error) => say([`No link made or read: ${error.message}.`]));
   }
-  document.getElementById('share-words').addEventListener('click', (event) => {
-    event.currentTarget.blur();
+  document.getElementById('share-words').addEventListener('click', () => {
     withLinks((links) => links.shareWords());
   });
   function openLink() {

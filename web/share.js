@@ -55,13 +55,7 @@
   }
 
   function button(id, text, onClick) {
-    return element('button', text, {
-      id, type: 'button',
-      onclick: (event) => {
-        event.currentTarget.blur();
-        onClick();
-      },
-    });
+    return element('button', text, { id, type: 'button', onclick: onClick });
   }
 
   // The words of whole records, code-page-437 bytes each, without their trailing blanks.
@@ -259,8 +253,7 @@
     if (!sharePanel.hidden && !shareQr.hidden) drawQr(shareLink.value);
   });
 
-  document.getElementById('share-copy').addEventListener('click', async (event) => {
-    event.currentTarget.blur();
+  document.getElementById('share-copy').addEventListener('click', async () => {
     if (!shareLink.value) return;
     try {
       await navigator.clipboard.writeText(shareLink.value);
@@ -271,8 +264,7 @@
     shareSaid.textContent = 'The link is copied.';
   });
 
-  document.getElementById('share-close').addEventListener('click', (event) => {
-    event.currentTarget.blur();
+  document.getElementById('share-close').addEventListener('click', () => {
     sharePanel.hidden = true;
   });
 
