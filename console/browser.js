@@ -330,10 +330,6 @@ mergeInto(LibraryManager.library, {
     };
     Module.hangmanSound = { setMuted: hangmanPage.setMuted, muted: () => !!_hangman_muted() };
     Module.playAgain = () => { if (hangmanPage.holding === 'ended') hangmanPage.startProgram(); };
-    Module.hangmanGlyph = (code) => {
-      const rows = _hangman_glyph(code);
-      return HEAPU8.subarray(rows, rows + 16);
-    };
     document.dispatchEvent(new Event('hangman-started'));
   },
 

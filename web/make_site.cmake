@@ -1,6 +1,6 @@
 # Copies the page's files into SITE, each under its own name, beside the program, and writes
 # what goes with them:
-#  - the page, with its style and its start picture in it;
+#  - the page, with its style, its start picture and the game's face (console/font.inc) in it;
 #  - the service worker, with the SHA-256 of every file it keeps and a version made of
 #    them all, so that a new build replaces the old one whole;
 #  - hangman.wasm.js, the program as base64 in a script, for the page opened as files;
@@ -23,6 +23,14 @@ import base64, sys
 with open(sys.argv[1], 'rb') as picture:
     print('data:image/png;base64,' + base64.b64encode(picture.read()).decode(), end='')
 ]] ${SOURCE}/start-picture.png OUTPUT_VARIABLE START_PICTURE COMMAND_ERROR_IS_FATAL ANY)
+# The 16 rows of each of the 256 glyphs, as base64, for the on-screen keys.
+execute_process(COMMAND ${PYTHON} -c [[
+import base64, re, sys
+rows = [bytes(int(row, 16) for row in found.split(','))
+        for found in re.findall(r'^\{0x[0-9A-Fa-f]+, \{([^}]*)\}\}', open(sys.argv[1]).read(), re.M)]
+assert len(rows) == 256 and all(len(glyph) == 16 for glyph in rows)
+print(base64.b64encode(b''.join(rows)).decode(), end='')
+]] ${SOURCE}/../console/font.inc OUTPUT_VARIABLE FONT COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 
 set(hashes "")

@@ -4,6 +4,13 @@
 
 var Module = {};
 
+// The 16 rows of the glyph of a code-page-437 code (bit 7 the leftmost pixel), for the
+// page's keys to wear the game's face from the start.
+Module.hangmanGlyph = (function () {
+  const font = Uint8Array.from(atob(hangmanFont), (character) => character.charCodeAt(0));
+  return (code) => font.subarray((code & 255) * 16, (code & 255) * 16 + 16);
+})();
+
 (function () {
   const miscFile = 'MISC.dat';
   const recordLength = 15;

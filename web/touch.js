@@ -42,7 +42,6 @@
     canvas.width = 8 * codes.length;
     canvas.height = 16;
     canvas.className = codes.length === 1 ? 'large' : 'small';
-    if (!Module.hangmanGlyph) return canvas;
     const context = canvas.getContext('2d');
     const image = context.createImageData(canvas.width, 16);
     codes.forEach((code, index) => {
@@ -120,9 +119,13 @@
     if (window.hangmanLayout) hangmanLayout.layout();
   }
 
-  // One key as a keydown would describe it.
+  // One key as a keydown would describe it. Before the program is up, the first tap starts
+  // it, as one on the picture does (index.html), and types nothing.
   function type(key) {
-    if (!Module.hangmanKeys) return;
+    if (!Module.hangmanKeys) {
+      hangmanStartAsked = true;
+      return;
+    }
     if (key === 'Enter' || key === 'Backspace') {
       Module.hangmanKeys.press({ code: key, key });
     } else if (/^[a-z]$/i.test(key)) {
@@ -252,9 +255,5 @@
     shownBeforeTyping = false;
   });
 
-  // The labels need the game's face, which comes with the program.
-  document.addEventListener('hangman-state', () => {
-    if (!keys.hidden) build();
-  }, { once: true });
   if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) show(true);
 })();
