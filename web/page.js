@@ -192,17 +192,33 @@ Module.hangmanGlyph = (function () {
   window.addEventListener('hashchange', openLink);
   openLink();
 
+  // The worker could not keep the site for offline play: said once.
+  let notKeptSaid = false;
+  function sayNotKept(event) {
+    if (!event.data || !event.data.notKept || notKeptSaid) return;
+    notKeptSaid = true;
+    const note = document.createElement('p');
+    note.className = 'not-kept';
+    note.textContent = `The game cannot be kept for playing offline: ${event.data.notKept}. ` +
+      'It plays while online, and the words you add are kept.';
+    report.before(note);
+  }
+
   // The service worker that keeps the site, the icon and the app's manifest come once the
   // first picture is up (and painted), so that they take nothing from the start; the icon
   // and the manifest once the worker keeps them, so that they come from it.
   document.addEventListener('hangman-shown', () => requestAnimationFrame(() => setTimeout(async () => {
     try {
       if (!('serviceWorker' in navigator)) throw new Error('no service worker');
+      navigator.serviceWorker.addEventListener('message', sayNotKept);
+      navigator.serviceWorker.startMessages();
       await navigator.serviceWorker.register('sw.js');
       await navigator.serviceWorker.ready;
       if (!navigator.serviceWorker.controller) {
         await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed, { once: true }));
       }
+      // Files the browser threw away are kept again.
+      navigator.serviceWorker.controller.postMessage('keep');
     } catch (error) {
       // Opened as files, or where the worker cannot be had: the page plays without.
     }
