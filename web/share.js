@@ -339,11 +339,10 @@
 
     const stored = (await controls.storage().read(miscFile)) || new Uint8Array(0);
     const list = stored.slice(0, stored.length - stored.length % controls.recordLength);
-    const latin = new TextDecoder('latin1');
-    const held = new Set(wordsOfRecords(list).map((word) => latin.decode(word)));
+    const held = new Set(wordsOfRecords(list).map(textOfCp437));
     const addition = controls.judgeLines(text, list);
     const fresh = controls.judgeLines(text, new Uint8Array(0));
-    const toAdd = wordsOfRecords(addition.records).map((word) => latin.decode(word));
+    const toAdd = wordsOfRecords(addition.records).map(textOfCp437);
     // A line whose word MISC.dat holds is refused, for that if for nothing else.
     const wordOf = (line) => line.replace(/\r$/, '').replace(/^ +| +$/g, '');
     const heldLines = lines.filter((line) => held.has(wordOf(line)));
