@@ -49,6 +49,9 @@ async function keepAll() {
   try {
     await Promise.all(kept.map(({ file, response }) => cache.put(file, response)));
   } catch (error) {
+    // The files first, one by one: a cache deleted whole frees its room only once the
+    // worker lets go of it.
+    await Promise.all((await cache.keys()).map((request) => cache.delete(request)));
     await caches.delete(cacheName);
     throw error.name === 'QuotaExceededError' ? new Error(tooLittleRoom) : error;
   }
