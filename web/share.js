@@ -289,11 +289,15 @@
     refuse(`This link of words is refused: ${reason}. Nothing was changed.`);
   }
 
-  // A titled list: of words side by side, or of refusals one a line.
+  // A titled list: of words side by side, or of refusals one a line; of words the first
+  // `mostWordsShown` and how many more, so that a long link's panel stays small.
+  const mostWordsShown = 40;
   function section(title, items, className) {
     if (items.length === 0) return [];
     const list = element('ul', undefined, { className });
-    list.append(...items.map((item) => element('li', item)));
+    const shown = className === 'shared-list' ? items.slice(0, mostWordsShown) : items;
+    list.append(...shown.map((item) => element('li', item)));
+    if (shown.length < items.length) list.append(element('li', `and ${items.length - shown.length} more`));
     return [element('h3', title), list];
   }
 
