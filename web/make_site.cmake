@@ -31,6 +31,18 @@ rows = [bytes(int(row, 16) for row in found.split(','))
 assert len(rows) == 256 and all(len(glyph) == 16 for glyph in rows)
 print(base64.b64encode(b''.join(rows)).decode(), end='')
 ]] ${SOURCE}/../console/font.inc OUTPUT_VARIABLE FONT COMMAND_ERROR_IS_FATAL ANY)
+# The scripts that the page loads only when it needs them, each by an address that carries
+# its hash and with its digest to check, so that a page loads no other build's copy.
+execute_process(COMMAND ${PYTHON} -c [[
+import base64, hashlib, json, sys
+scripts = {}
+for path in sys.argv[1:]:
+    name = path.rsplit('/', 1)[-1]
+    digest = hashlib.sha256(open(path, 'rb').read()).digest()
+    scripts[name] = {'src': name + '?' + digest.hex()[:16],
+                     'integrity': 'sha256-' + base64.b64encode(digest).decode()}
+print(json.dumps(scripts), end='')
+]] ${SITE}/share.js ${SITE}/qrcode.js OUTPUT_VARIABLE LATER_SCRIPTS COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 
 set(hashes "")

@@ -157,12 +157,18 @@ Module.hangmanGlyph = (function () {
   }
   document.getElementById('save-misc').addEventListener('click', saveMisc);
 
-  // Scripts that only some visits need, each loaded the first time it is.
+  // Scripts that only some visits need, each loaded the first time it is: served, this
+  // build's copy alone (by an address of its own, its digest checked), as a new build may
+  // be on the server by then; opened as files, where no digest can be checked, as it is.
   const scripts = {};
   function loadScript(name) {
     scripts[name] = scripts[name] || new Promise((loaded, failed) => {
       const script = document.createElement('script');
-      script.src = name;
+      if (location.protocol === 'file:') {
+        script.src = name;
+      } else {
+        Object.assign(script, hangmanLaterScripts[name]);
+      }
       script.onload = loaded;
       script.onerror = () => {
         delete scripts[name];
@@ -219,6 +225,25 @@ Module.hangmanGlyph = (function () {
       }
       // Files the browser threw away are kept again.
       navigator.serviceWorker.controller.postMessage('keep');
+      // A new build waits while a page of this one is open (sw.js). Alone and still at the
+      // start picture, this page lets it take over and loads again, as nothing is lost yet.
+      const atStart = () => !hangmanStartAsked &&
+        document.getElementById('stage').dataset.state === 'start';
+      const takeOver = (worker) => {
+        if (!atStart()) return;
+        navigator.serviceWorker.addEventListener('controllerchange', () => {
+          if (atStart()) location.reload();
+        }, { once: true });
+        worker.postMessage('take over');
+      };
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (registration.waiting) takeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') takeOver(worker);
+        });
+      });
     } catch (error) {
       // Opened as files, or where the worker cannot be had: the page plays without.
     }

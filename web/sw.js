@@ -102,7 +102,7 @@ function routes() {
 
 self.addEventListener('install', (event) => {
   const routed = event.addRoutes ? event.addRoutes(routes()).catch(() => {}) : null;
-  event.waitUntil(Promise.all([routed, keepOrSay()]).then(() => self.skipWaiting()));
+  event.waitUntil(Promise.all([routed, keepOrSay()]));
 });
 
 self.addEventListener('activate', (event) => {
@@ -112,10 +112,16 @@ self.addEventListener('activate', (event) => {
 });
 
 // Each visit online asks: kept files gone (cleared by the browser or the player) are kept
-// again.
+// again. A new build waits while pages of the one before are open, so that a page is
+// served its own build's files; a page that opens at the start picture, alone, has it take
+// over (and loads again).
 self.addEventListener('message', (event) => {
-  if (event.data !== 'keep') return;
-  event.waitUntil(isWhole().then((whole) => whole || keepOrSay()).catch(() => {}));
+  if (event.data === 'keep') {
+    event.waitUntil(isWhole().then((whole) => whole || keepOrSay()).catch(() => {}));
+  } else if (event.data === 'take over') {
+    event.waitUntil(self.clients.matchAll({ type: 'window', includeUncontrolled: true })
+      .then((pages) => pages.length === 1 && self.skipWaiting()));
+  }
 });
 
 self.addEventListener('fetch', (event) => {
