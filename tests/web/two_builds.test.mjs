@@ -52,13 +52,13 @@ async function shareBuild(page) {
 }
 
 // Until build B's worker is installed: waiting for the old build's pages to close, or in
-// their place.
+// their place (the old build's cache gone).
 async function bInstalled(page) {
   await page.waitForFunction(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
-    const kept = (await caches.keys()).some((name) => name.startsWith('hangman-b'));
-    return kept && (registration.waiting ||
-      !registration.installing && registration.active.state === 'activated');
+    const names = await caches.keys();
+    return names.some((name) => name.startsWith('hangman-b')) &&
+      (registration.waiting || names.every((name) => name.startsWith('hangman-b')));
   }, undefined, { polling: 200, timeout: 30000 });
 }
 
