@@ -1,7 +1,7 @@
 #pragma once
 // Runs the program in a real window with sound when a device is there: SDL2 underneath on the
-// desktop (console/window.cpp), the page's canvas and WebAudio in a browser
-// (console/browser.cpp, where the title becomes the page's).
+// desktop (console/window/), the page's canvas and WebAudio in a browser (console/browser/,
+// where the title becomes the page's).
 
 // Opens the window titled `title`, runs `program` in it and returns the exit status: the
 // status of the ProgramEnd that ended it, or kExitNormal when it returned. With no display,

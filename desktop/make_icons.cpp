@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/png.h"
 #include "figure/figure.h"
 

@@ -81,6 +81,18 @@ install_test_packages() {
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 }
 
+# Debian's own clang (clang 14 on Debian 12, 19 on Debian 13) with its sanitizers' and
+# libFuzzer's runtimes, for the fuzz targets; the clang and libc++ build adds that release's
+# libc++.
+CLANG_PACKAGES=(clang libclang-rt-dev)
+LIBCXX_PACKAGES=(libc++-dev libc++abi-dev)
+# The formatter and the linter of the page's scripts (scripts/format.sh), pinned by
+# tests/lint's lock file, and clang-format for the C++.
+FORMAT_PACKAGES=(clang-format)
+install_lint_packages() {
+    (cd tests/lint && npm ci --no-audit --no-fund --loglevel=error)
+}
+
 # The game alone, without the tests and benchmarks, as play.sh runs it.
 build_game() {
     install_missing "${BUILD_PACKAGES[@]}"

@@ -39,6 +39,7 @@ not_run() { printf '%s\t-\t%s\t%s\n' "$1" "$2" "$3" >>"$logs/steps"; }
 npm_packages() {
     install_page_packages
     install_test_packages
+    install_lint_packages
 }
 
 summary() {
@@ -54,23 +55,30 @@ summary() {
     return 1
 }
 
+# What the tests need beside the builds' packages: GoogleTest, the end-to-end tests' X server,
+# keys and window tools, the installed game's validators and the QR code reader.
+TEST_PACKAGES=(libgtest-dev python3 xvfb xdotool x11-apps x11-utils libxtst-dev libxdamage-dev
+    desktop-file-utils appstream zbar-tools)
+# A second web server for the page's tests, serving a copy of the site as a school's would.
+SERVER_PACKAGES=(nginx libnginx-mod-http-brotli-static)
+
 # Every round of packages in one: a user without the rights to install learns them all.
 run_step packages "the Debian packages" \
     "install the packages named above (as root, or rerun as a user with sudo), or check apt's network and sources" \
-    install_missing "${BUILD_PACKAGES[@]}" libgtest-dev python3 xvfb xdotool x11-apps x11-utils \
-    libxtst-dev libxdamage-dev clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev \
-    desktop-file-utils appstream zbar-tools "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}" \
+    "${LIBCXX_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" "${SERVER_PACKAGES[@]}" \
+    "${FORMAT_PACKAGES[@]}"
 if ! passed packages; then
     summary
     exit 1
 fi
 
-run_step npm "the npm packages (web/ and tests/web/)" \
+run_step npm "the npm packages (web/, tests/web/ and tests/lint/)" \
     "npm could not fetch what the package-lock.json files pin: check the network, or npm's registry and proxy (npm config list), then rerun" \
     npm_packages
 if passed npm; then
     run_step page "the page (build-web/)" \
-        "fix the first error (Debian's emscripten 3.1.6 with libc++ 13 builds the page)" build_web
+        "fix the first error (the page must build on Debian 12's emscripten 3.1.6 with libc++ 13 too)" build_web
 else
     not_run page "the page (build-web/)" "the npm packages could not be fetched"
 fi
@@ -81,7 +89,7 @@ run_step build-asan "the sanitizer build (build-asan/)" "fix the first error (wa
 # The game's code must also build on clang with libc++ (the browser's toolchain); the tests
 # link Debian's GoogleTest, built for libstdc++, and stay out.
 run_step build-libcxx "the clang and libc++ build (build-libcxx/)" "fix the first error (warnings count as errors)" \
-    build_in build-libcxx -DCMAKE_CXX_COMPILER=clang++-14 \
+    build_in build-libcxx -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror" -DHANGMAN_TESTS=OFF
 
 # What the package lacks, one line each; nothing when it is whole.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/keys.h"
 #include "console/private/backend.h"
 #include "console/private/line_item.h"

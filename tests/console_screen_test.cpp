@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/private/backend.h"
 #include "console/private/font.h"
 #include "tests/support.h"

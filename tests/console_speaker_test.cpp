@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/private/backend.h"
 #include "console/private/music.h"
 #include "console/speaker.h"

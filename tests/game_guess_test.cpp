@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/game.h"
 #include "tests/support.h"
 #include "words/words.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "draw/draw.h"
 #include "figure/figure.h"
 #include "game/game.h"

@@ -7,11 +7,13 @@
 Each folder sees itself and the folders below it, nothing else. The tests of a folder
 (tests/<folder>_*_test.cpp) see what the folder sees; the tests' support sees the console;
 the fuzz targets and the frame dump run the whole program and see every folder. The bench
-sees the console. SDL and Xlib are seen only by the window backend (console/window*) and the
-bench's bare program and probe, emscripten only by the browser backend, whose page side (and
-the page's own files) alone hold the browser's scripts. The console's private headers
-(console/private/) are the console's own, its tests' and the bench's. Usage:
-include_rules.py SOURCE_ROOT
+sees the console. The console's backends sit above its core, each in a folder of its own:
+console/window/ (SDL and Xlib, seen nowhere else but in the bench's bare program and probe),
+console/browser/ (emscripten, and the page side that, with the page's own files, alone holds
+the browser's scripts) and console/headless/. The core includes no backend, a backend no
+other backend, and only the headless console is seen outside the console (the program runs
+in the others through console/window.h). The console's private headers (console/private/)
+are the console's own, its tests' and the bench's. Usage: include_rules.py SOURCE_ROOT
 """
 
 import pathlib
@@ -45,12 +47,15 @@ def seen_from(folder):
 
 PROGRAM_FOLDERS = set(BELOW) - {"bench"}
 EVERYTHING = PROGRAM_FOLDERS | {"tests"}
+# The console's backends, and the one of them that code outside the console may see.
+BACKENDS = ("console/window/", "console/browser/", "console/headless/")
+SEEN_OUTSIDE_CONSOLE = "console/headless/"
 # Where each platform's headers may be included.
-WINDOW = re.compile(r"console/(private/)?window(_\w+)?\.(h|cpp)$")
+WINDOW = re.compile(r"console/window/")
 PLATFORMS = {
     "SDL": (re.compile(r"^(SDL2/)?SDL"), WINDOW, {"bench/minimal_sdl.cpp"}),
     "X11": (re.compile(r"^X11/"), WINDOW, {"bench/probe.cpp"}),
-    "emscripten": (re.compile(r"^emscripten"), None, {"console/browser.cpp"}),
+    "emscripten": (re.compile(r"^emscripten"), re.compile(r"console/browser/"), set()),
 }
 SOURCE_FOLDERS = sorted(BELOW) + ["tests"]
 # The console's insides, and who may see them.
@@ -80,6 +85,10 @@ def allowed_for(name):
     return None, name
 
 
+def backend_of(name):
+    return next((backend for backend in BACKENDS if name.startswith(backend)), None)
+
+
 def faults():
     for name in sources():
         allowed, folder = allowed_for(name)
@@ -93,15 +102,20 @@ def faults():
                     yield f"{name}: includes {platform} ({header}), kept to the backend"
             if header.startswith(PRIVATE) and name.split("/")[0] not in PRIVATE_SEEN_BY:
                 yield f"{name}: includes {header}, inside the console"
+            backend = backend_of(header)
+            if backend and backend != backend_of(name) and (
+                    name.startswith("console/") or backend != SEEN_OUTSIDE_CONSOLE):
+                yield f"{name}: includes {header}, a backend of the console it may not see"
             first = header.split("/")[0]
             if "/" in header and first in EVERYTHING and first not in allowed:
                 yield f"{name}: includes {header}, which lies above or beside {folder}"
 
 
-# The browser's scripts and pages: the backend's half in console/, the page in web/; the
-# browser tests and the benchmark drive them from their own folders.
+# The browser's scripts and pages: the backend's half in console/browser/, the page in web/;
+# the browser tests and the benchmark drive them from their own folders, and the linter's
+# configuration is in tests/lint/.
 PAGE_FILES = re.compile(r".*\.(js|mjs|html|css)$")
-PAGE_PLACES = ("console/browser.js", "web/", "tests/web/", "bench/web/")
+PAGE_PLACES = ("console/browser/", "web/", "tests/web/", "bench/web/", "tests/lint/")
 # JavaScript written inside C++ belongs to the browser backend as well.
 INLINE_SCRIPT = re.compile(r"\bEM_(JS|ASYNC_JS|ASM\w*)\s*\(")
 
@@ -114,9 +128,9 @@ def page_faults():
         if PAGE_FILES.match(name) and not name.startswith(PAGE_PLACES):
             yield f"{name}: a browser script or page outside {list(PAGE_PLACES)}"
     for name in sources():
-        if name != "console/browser.cpp" and INLINE_SCRIPT.search(
+        if not name.startswith("console/browser/") and INLINE_SCRIPT.search(
                 (ROOT / name).read_text(encoding="utf-8")):
-            yield f"{name}: JavaScript inside C++ outside console/browser.cpp"
+            yield f"{name}: JavaScript inside C++ outside console/browser/"
 
 
 found = list(faults()) + list(page_faults())

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "shell/shell.h"
 #include "tests/support.h"
 

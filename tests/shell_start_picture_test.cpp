@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/start_picture.h"
 #include "shell/shell.h"
 #include "tests/support.h"

@@ -218,13 +218,38 @@ TEST_F(WordToolTest, CreatesTheWordFileForItsUserAlone) {
     writeFile("Word.dat", record("one"));
     ::chmod("Word.dat", 0644);
     const auto mode = [](const char* name) {
-        struct stat file {};
+        struct stat file = {};
         return ::stat(name, &file) == 0 ? file.st_mode & 07777 : 0;
     };
     for (const auto& [name, wanted] : {std::pair{"MISC.dat", 0600}, {"Word.dat", 0644}}) {
         EXPECT_EQ(runWordTool({"add", name, "t.txt"}).status, 0) << name;
         EXPECT_EQ(mode(name), static_cast<mode_t>(wanted)) << name;
     }
+}
+
+// The QR code's picture is made to be shared: it follows the umask as any image does, while
+// a word file made in the same umask stays its user's alone.
+TEST_F(WordToolTest, WritesTheQrPictureAsTheUmaskSays) {
+    writeFile("MISC.dat", record("kite"));
+    writeFile("t.txt", "cat\n");
+    const auto mode = [](const char* name) {
+        struct stat file {};
+        return ::stat(name, &file) == 0 ? file.st_mode & 07777 : 0;
+    };
+    const mode_t before = ::umask(0);
+    for (const auto& [umask, wanted] : {std::pair{022, 0644}, {027, 0640}, {077, 0600}}) {
+        ::umask(static_cast<mode_t>(umask));
+        const std::string png = "qr-" + std::to_string(umask) + ".png";
+        const std::string words = "words-" + std::to_string(umask) + ".dat";
+        EXPECT_EQ(
+            runWordTool({"link", "--base", "https://school.example/", "--png", png, "MISC.dat"})
+                .status,
+            0);
+        EXPECT_EQ(mode(png.c_str()), static_cast<mode_t>(wanted)) << "umask 0" << std::oct << umask;
+        EXPECT_EQ(runWordTool({"add", words, "t.txt"}).status, 0);
+        EXPECT_EQ(mode(words.c_str()), 0600u) << "umask 0" << std::oct << umask;
+    }
+    ::umask(before);
 }
 
 // Nothing of the word file changes when the tool cannot write it all, and it says why.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "tests/support.h"
 #include "words/wordfile.h"
 #include "words/words.h"
@@ -175,12 +175,11 @@ TEST_F(WordFileTest, ReadOnlyFileIsRead) {
 }
 
 // The message on the screen, the report on standard error and the fatal exit status, from
-// a child process that runs `before` first.
-void expectFatal(
-    const std::string& message, const std::function<void()>& before = [] {}) {
+// a child process that runs `before`, if given, first.
+void expectFatal(const std::string& message, const std::function<void()>& before = {}) {
     EXPECT_EXIT(
         {
-            before();
+            if (before) before();
             headless::start();
             const int status = headless::run([] { pickRandomWord("Word.dat"); });
             std::_Exit(support::onScreen(message) ? status : 98);

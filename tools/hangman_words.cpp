@@ -107,6 +107,9 @@ int list(const std::string& path) {
 
 // The words of a text file, or of a link (their source then "link"), to `path`.
 int add(const std::string& path, std::string source, bool lowerCase) {
+    // A word file it creates is the user's alone, as the game's files are under its launcher;
+    // the other commands' files (the QR code's picture) follow the umask.
+    ::umask(077);
     std::vector<std::string> lines;
     if (wordlink::isLink(source)) {
         const wordlink::Opened opened = wordlink::open(source);
@@ -263,8 +266,6 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    // A word file it creates is the user's alone, as the game's files are under its launcher.
-    ::umask(077);
     // --lower may stand anywhere after add.
     std::vector<std::string> files;
     bool lowerCase = false;

@@ -5,7 +5,8 @@
 #    them all, so that a new build replaces the old one whole;
 #  - hangman.wasm.js, the program as base64 in a script, for the page opened as files;
 #  - gzip (and, with Debian's brotli, brotli) copies of the big files, for servers that
-#    send a precompressed copy as it is.
+#    send a precompressed copy as it is;
+# and makes every file readable by anyone, so that the site deploys as it is.
 set(served hangman.js hangman.wasm index.html)
 string(REPLACE "," ";" FILES "${FILES}")
 foreach(file ${FILES})
@@ -82,3 +83,14 @@ foreach(file ${served} sw.js)
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endforeach()
+
+# Anyone may read the site, whatever the umask of the build (and brotli makes its copies
+# private): a copy that root makes for a web server keeps these modes, and the server's own
+# user must read every file.
+file(CHMOD_RECURSE ${SITE}
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+     DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                           WORLD_READ WORLD_EXECUTE)
+
+# When the site was last made: the page tests refuse a site older than its sources.
+file(TOUCH ${SITE}.built)

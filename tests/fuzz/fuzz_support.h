@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 
 namespace fuzz {
 

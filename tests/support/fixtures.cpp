@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 
 namespace support {
 

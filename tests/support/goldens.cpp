@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/grid.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/png.h"
 #include "console/private/font.h"
 #include "console/utf8.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/png.h"
 #include "console/private/backend.h"
 #include "shell/shell.h"

@@ -1,7 +1,7 @@
 // What the window does to the process around SDL: standard error, the X error handler, the
 // signals, and what the leak checker of sanitized builds is told.
 
-#include "console/private/window_process.h"
+#include "console/window/process.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -48,7 +48,7 @@ void ignoreLateXWakeup() {
 QuitOnSignals::QuitOnSignals() {
     sigemptyset(&signals_);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction action {};
+        struct sigaction action = {};
         if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
             sigaddset(&signals_, signal);
             wakeSignal_ = signal;

@@ -12,6 +12,8 @@ mergeInto(LibraryManager.library, {
     keyText: 0,
     wake: null,
     audio: null,
+    // The sample rate that the program asks of WebAudio (hangman_open_page).
+    audioRate: 0,
     stopping: false,
     lastAudioMs: -Infinity,
     audioPlayed: false,
@@ -168,7 +170,7 @@ mergeInto(LibraryManager.library, {
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!AudioContext) return;
       try {
-        hangmanPage.audio = new AudioContext({ sampleRate: 48000 });
+        hangmanPage.audio = new AudioContext({ sampleRate: hangmanPage.audioRate });
       } catch (error) {
         return;
       }
@@ -321,8 +323,9 @@ mergeInto(LibraryManager.library, {
   },
 
   hangman_open_page__deps: ['$hangmanPage', '$hangmanStorage'],
-  hangman_open_page: function(title) {
+  hangman_open_page: function(title, audioRate) {
     document.title = UTF8ToString(title);
+    hangmanPage.audioRate = audioRate;
     hangmanPage.context = document.getElementById('screen').getContext('2d', { alpha: false });
     document.addEventListener('keydown', hangmanPage.onKeyDown);
     for (const gesture of ['pointerdown', 'pointerup', 'touchend', 'click']) {

@@ -1,6 +1,6 @@
 // SDL's keys as the keys that the console's translation tells apart.
 
-#include "console/private/window_keys.h"
+#include "console/window/keys.h"
 
 namespace console {
 namespace {

@@ -24,7 +24,7 @@
 // Implemented in console/browser.js. The storage calls answer 0, or 1 when the storage is
 // full, 2 when there is none to be had.
 extern "C" {
-void hangman_open_page(const char* title);
+void hangman_open_page(const char* title, int audioRate);
 void hangman_present(const std::uint32_t* pixels, int left, int top, int right, int bottom);
 // The characters shown (console::TextGrid), bit r - 1 of changedRows set for each row r that
 // changed since the last call.
@@ -265,7 +265,7 @@ void showStartPicture() {
 // again, and the program starts afresh on the same console.
 int runInWindow(const char* title, void (*program)()) {
     thePage.start();
-    hangman_open_page(title);
+    hangman_open_page(title, kAudioRate);
     console::setStorage(&theStorage);
     theTitle = title;
     console::runProgram(thePage, showStartPicture);

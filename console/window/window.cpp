@@ -1,7 +1,7 @@
 // The real console: an SDL2 window that shows the picture scaled by a whole factor, reads the
-// keyboard as the game's keys and keeps time. Its sound device is console/window_sound.cpp,
-// SDL's keys in the console's terms console/window_keys.cpp, and what it does to the process
-// (standard error, X errors, signals) console/window_process.cpp.
+// keyboard as the game's keys and keeps time. Its sound device is sound.cpp beside it, SDL's
+// keys in the console's terms keys.cpp, and what it does to the process (standard error,
+// X errors, signals) process.cpp.
 
 #include "console/window.h"
 
@@ -26,9 +26,9 @@
 #include "console/private/backend.h"
 #include "console/private/music.h"
 #include "console/private/pixels.h"
-#include "console/private/window_keys.h"
-#include "console/private/window_process.h"
-#include "console/private/window_sound.h"
+#include "console/window/keys.h"
+#include "console/window/process.h"
+#include "console/window/sound.h"
 
 namespace {
 

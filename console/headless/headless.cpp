@@ -1,6 +1,6 @@
 // The headless console of the tests: scripted keys, a virtual clock, a readable screen.
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 // The window's sound device: SDL's audio, fed by the speaker.
 
-#include "console/private/window_sound.h"
+#include "console/window/sound.h"
 
 #include <cstring>
 
 #include "console/private/backend.h"
 #include "console/private/music.h"
-#include "console/private/window_process.h"
+#include "console/window/process.h"
 
 namespace console {
 namespace {
