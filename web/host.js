@@ -23,9 +23,13 @@
       mute.setAttribute('aria-pressed', String(mutedEarly));
     }
   });
-  document.addEventListener('hangman-started', () => {
-    if (mutedEarly) Module.hangmanSound.setMuted(true);
-  }, { once: true });
+  document.addEventListener(
+    'hangman-started',
+    () => {
+      if (mutedEarly) Module.hangmanSound.setMuted(true);
+    },
+    { once: true },
+  );
   document.addEventListener('hangman-sound', (event) => {
     mute.setAttribute('aria-pressed', String(event.detail.muted));
   });

@@ -34,6 +34,9 @@ print(base64.b64encode(b''.join(rows)).decode(), end='')
 ]] ${SOURCE}/../console/font.inc OUTPUT_VARIABLE FONT COMMAND_ERROR_IS_FATAL ANY)
 # The scripts that the page loads only when it needs them, each by an address that carries
 # its hash and with its digest to check, so that a page loads no other build's copy.
+set(later_scripts ${served})
+list(FILTER later_scripts INCLUDE REGEX "^(share|qrcode)\\.js$")
+list(TRANSFORM later_scripts PREPEND ${SITE}/)
 execute_process(COMMAND ${PYTHON} -c [[
 import base64, hashlib, json, sys
 scripts = {}
@@ -43,7 +46,7 @@ for path in sys.argv[1:]:
     scripts[name] = {'src': name + '?' + digest.hex()[:16],
                      'integrity': 'sha256-' + base64.b64encode(digest).decode()}
 print(json.dumps(scripts), end='')
-]] ${SITE}/share.js ${SITE}/qrcode.js OUTPUT_VARIABLE LATER_SCRIPTS COMMAND_ERROR_IS_FATAL ANY)
+]] ${later_scripts} OUTPUT_VARIABLE LATER_SCRIPTS COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 
 set(hashes "")

@@ -10,25 +10,38 @@ async function heard(page) {
   return page.$$eval('#screen-text p', (lines) => lines.map((line) => line.textContent));
 }
 
-test('the start picture is named and its line read, before the program is up and after', { timeout: 240000 }, async () => {
-  await withGame(async ({ context, url }) => {
-    let release;
-    const held = new Promise((released) => { release = released; });
-    await context.route('**/hangman.wasm', async (route) => {
-      await held;
-      await route.continue();
-    });
-    const page = context.pages()[0];
-    await page.goto(url);
-    await page.waitForFunction(() => document.querySelector('#screen-text p'));
-    for (const when of ['before the program is up', 'once it is']) {
-      assert.equal(await page.getAttribute('#screen', 'aria-label'), 'Start picture', when);
-      assert.deepEqual(await heard(page), ["Zemko's Hangman", 'Tap or press a key to play'], when);
-      release();
-      await page.locator('#stage[data-state="start"]').waitFor();
-    }
-  }, { open: null });
-});
+test(
+  'the start picture is named and its line read, before the program is up and after',
+  { timeout: 240000 },
+  async () => {
+    await withGame(
+      async ({ context, url }) => {
+        let release;
+        const held = new Promise((released) => {
+          release = released;
+        });
+        await context.route('**/hangman.wasm', async (route) => {
+          await held;
+          await route.continue();
+        });
+        const page = context.pages()[0];
+        await page.goto(url);
+        await page.waitForFunction(() => document.querySelector('#screen-text p'));
+        for (const when of ['before the program is up', 'once it is']) {
+          assert.equal(await page.getAttribute('#screen', 'aria-label'), 'Start picture', when);
+          assert.deepEqual(
+            await heard(page),
+            ["Zemko's Hangman", 'Tap or press a key to play'],
+            when,
+          );
+          release();
+          await page.locator('#stage[data-state="start"]').waitFor();
+        }
+      },
+      { open: null },
+    );
+  },
+);
 
 test('once the program has ended the log offers Play again', { timeout: 240000 }, async () => {
   await withGame(async ({ page }) => {
@@ -37,8 +50,10 @@ test('once the program has ended the log offers Play again', { timeout: 240000 }
     await waitForPicture(page, headlessFrame(keys), 'the exit screen');
     await page.keyboard.press('Space');
     await page.locator('#stage[data-state="ended"]').waitFor();
-    assert.equal((await heard(page)).at(-1),
-      'The game has ended. Play again with the Play again button, which has the focus.');
+    assert.equal(
+      (await heard(page)).at(-1),
+      'The game has ended. Play again with the Play again button, which has the focus.',
+    );
     assert.equal(await page.evaluate(() => document.activeElement.id), 'play-again');
   });
 });

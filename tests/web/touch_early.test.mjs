@@ -9,30 +9,46 @@ import { devices } from './touch.mjs';
 
 // How many keys of #touch-keys show a face with no pixel drawn.
 function blankKeys(page) {
-  return page.$$eval('#touch-keys canvas', (canvases) => canvases.filter((canvas) => {
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return !pixels.some((value, at) => at % 4 === 3 && value > 0);
-  }).length);
+  return page.$$eval(
+    '#touch-keys canvas',
+    (canvases) =>
+      canvases.filter((canvas) => {
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        return !pixels.some((value, at) => at % 4 === 3 && value > 0);
+      }).length,
+  );
 }
 
-test('before the program is up the keys wear their faces, and a tap on one starts it', { timeout: 240000 }, async () => {
-  await withGame(async ({ context, url }) => {
-    let release;
-    const held = new Promise((released) => { release = released; });
-    await context.route('**/hangman.wasm', async (route) => {
-      await held;
-      await route.continue();
-    });
-    const page = context.pages()[0];
-    await page.goto(url);
-    await page.locator('#touch-keys button[data-key="q"]').waitFor();
-    assert.equal(await page.evaluate(() => !!(window.Module && Module.hangmanKeys)), false,
-      'the program is held back');
-    assert.equal(await blankKeys(page), 0, 'no key without its face');
-    await page.locator('#touch-keys button[data-key="q"]').tap();
-    release();
-    // The name screen with no name typed: the tap started the program and typed nothing.
-    await waitForPicture(page, nameScreen(), 'the name screen after a tap on a key');
-    assert.equal(await blankKeys(page), 0, 'no key without its face once the program is up');
-  }, { device: devices['phone portrait'], open: null });
-});
+test(
+  'before the program is up the keys wear their faces, and a tap on one starts it',
+  { timeout: 240000 },
+  async () => {
+    await withGame(
+      async ({ context, url }) => {
+        let release;
+        const held = new Promise((released) => {
+          release = released;
+        });
+        await context.route('**/hangman.wasm', async (route) => {
+          await held;
+          await route.continue();
+        });
+        const page = context.pages()[0];
+        await page.goto(url);
+        await page.locator('#touch-keys button[data-key="q"]').waitFor();
+        assert.equal(
+          await page.evaluate(() => !!(window.Module && Module.hangmanKeys)),
+          false,
+          'the program is held back',
+        );
+        assert.equal(await blankKeys(page), 0, 'no key without its face');
+        await page.locator('#touch-keys button[data-key="q"]').tap();
+        release();
+        // The name screen with no name typed: the tap started the program and typed nothing.
+        await waitForPicture(page, nameScreen(), 'the name screen after a tap on a key');
+        assert.equal(await blankKeys(page), 0, 'no key without its face once the program is up');
+      },
+      { device: devices['phone portrait'], open: null },
+    );
+  },
+);
