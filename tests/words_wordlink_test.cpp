@@ -107,6 +107,8 @@ TEST(WordLink, RefusesADamagedLinkWithItsReason) {
     const std::string kCharacters = "it holds characters that no link of words holds";
     const std::string kDamaged = "its words are damaged";
     const std::string kTooMany = "it holds more words than MISC.dat can: 32767 at most";
+    const std::string kTooLong =
+        "it is longer than any list that MISC.dat can hold: 524272 characters at most";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"https://school.example/hangman/#words=", kCut},
         {good.substr(0, good.size() - 1), kCut},
@@ -122,7 +124,8 @@ TEST(WordLink, RefusesADamagedLinkWithItsReason) {
         {linkOfPayload(std::string(1, '\0') + payload.substr(1)),
          "it is of version 0, and this game reads version 1"},
         {linkOfPayload("\x01" + zlibOf(tooMany)), kTooMany},
-        {linkOfPayload("\x01" + zlibOf(std::string(32767 * 16 + 1, 'w'))), kTooMany},
+        {linkOfPayload("\x01" + zlibOf(std::string(32767 * 16 + 1, 'w'))), kTooLong},
+        {linkOfPayload("\x01" + zlibOf(std::string(80'000'000, '\n'))), kTooLong},
     };
     for (const auto& [link, reason] : cases) {
         const wordlink::Opened opened = wordlink::open(link);

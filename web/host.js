@@ -12,9 +12,24 @@
   // The help line's own contents while it says that the game has ended.
   let helpShown = null;
 
+  // Pressed before the program is up, the mute waits for it, so that it holds from the
+  // first note.
+  let mutedEarly = false;
   mute.addEventListener('click', () => {
-    if (Module.hangmanSound) Module.hangmanSound.setMuted(!Module.hangmanSound.muted());
+    if (Module.hangmanSound) {
+      Module.hangmanSound.setMuted(!Module.hangmanSound.muted());
+    } else {
+      mutedEarly = !mutedEarly;
+      mute.setAttribute('aria-pressed', String(mutedEarly));
+    }
   });
+  document.addEventListener(
+    'hangman-started',
+    () => {
+      if (mutedEarly) Module.hangmanSound.setMuted(true);
+    },
+    { once: true },
+  );
   document.addEventListener('hangman-sound', (event) => {
     mute.setAttribute('aria-pressed', String(event.detail.muted));
   });
@@ -33,6 +48,11 @@
     } else if (helpShown) {
       help.replaceChildren(...helpShown);
       helpShown = null;
+    }
+    // Play again, hidden now, hands the keys to the game, which keeps those typed while it
+    // starts again.
+    if (state !== 'ended' && ended.contains(document.activeElement)) {
+      document.getElementById('screen').focus({ preventScroll: true });
     }
   });
 })();

@@ -1,6 +1,6 @@
 # Copies the page's files into SITE, each under its own name, beside the program, and writes
 # what goes with them:
-#  - the page, with its style and its start picture in it;
+#  - the page, with its style, its start picture and the game's face (console/font.inc) in it;
 #  - the service worker, with the SHA-256 of every file it keeps and a version made of
 #    them all, so that a new build replaces the old one whole;
 #  - hangman.wasm.js, the program as base64 in a script, for the page opened as files;
@@ -24,6 +24,29 @@ import base64, sys
 with open(sys.argv[1], 'rb') as picture:
     print('data:image/png;base64,' + base64.b64encode(picture.read()).decode(), end='')
 ]] ${SOURCE}/start-picture.png OUTPUT_VARIABLE START_PICTURE COMMAND_ERROR_IS_FATAL ANY)
+# The 16 rows of each of the 256 glyphs, as base64, for the on-screen keys.
+execute_process(COMMAND ${PYTHON} -c [[
+import base64, re, sys
+rows = [bytes(int(row, 16) for row in found.split(','))
+        for found in re.findall(r'^\{0x[0-9A-Fa-f]+, \{([^}]*)\}\}', open(sys.argv[1]).read(), re.M)]
+assert len(rows) == 256 and all(len(glyph) == 16 for glyph in rows)
+print(base64.b64encode(b''.join(rows)).decode(), end='')
+]] ${SOURCE}/../console/font.inc OUTPUT_VARIABLE FONT COMMAND_ERROR_IS_FATAL ANY)
+# The scripts that the page loads only when it needs them, each by an address that carries
+# its hash and with its digest to check, so that a page loads no other build's copy.
+set(later_scripts ${served})
+list(FILTER later_scripts INCLUDE REGEX "^(share|qrcode)\\.js$")
+list(TRANSFORM later_scripts PREPEND ${SITE}/)
+execute_process(COMMAND ${PYTHON} -c [[
+import base64, hashlib, json, sys
+scripts = {}
+for path in sys.argv[1:]:
+    name = path.rsplit('/', 1)[-1]
+    digest = hashlib.sha256(open(path, 'rb').read()).digest()
+    scripts[name] = {'src': name + '?' + digest.hex()[:16],
+                     'integrity': 'sha256-' + base64.b64encode(digest).decode()}
+print(json.dumps(scripts), end='')
+]] ${later_scripts} OUTPUT_VARIABLE LATER_SCRIPTS COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 
 set(hashes "")

@@ -4,13 +4,19 @@
 
 var Module = {};
 
+// The 16 rows of the glyph of a code-page-437 code (bit 7 the leftmost pixel), for the
+// page's keys to wear the game's face from the start.
+Module.hangmanGlyph = (function () {
+  const font = Uint8Array.from(atob(hangmanFont), (character) => character.charCodeAt(0));
+  return (code) => font.subarray((code & 255) * 16, (code & 255) * 16 + 16);
+})();
+
 (function () {
   const miscFile = 'MISC.dat';
   const recordLength = 15;
   const report = document.getElementById('word-report');
 
-  document.getElementById('fullscreen').addEventListener('click', (event) => {
-    event.currentTarget.blur();
+  document.getElementById('fullscreen').addEventListener('click', () => {
     if (Module.toggleFullscreen) Module.toggleFullscreen();
   });
 
@@ -100,7 +106,6 @@ var Module = {};
     save.type = 'button';
     save.textContent = `Save ${aside}`;
     save.addEventListener('click', () => {
-      save.blur();
       download(contentsAsBlob(contents), aside);
     });
     note.append(`The stored ${name} was damaged: it held no words that the game can read, ` +
@@ -150,17 +155,20 @@ var Module = {};
       say([`${miscFile} not saved: ${error.message || error.name}.`]);
     }
   }
-  document.getElementById('save-misc').addEventListener('click', (event) => {
-    event.currentTarget.blur();
-    saveMisc();
-  });
+  document.getElementById('save-misc').addEventListener('click', saveMisc);
 
-  // Scripts that only some visits need, each loaded the first time it is.
+  // Scripts that only some visits need, each loaded the first time it is: served, this
+  // build's copy alone (by an address of its own, its digest checked), as a new build may
+  // be on the server by then; opened as files, where no digest can be checked, as it is.
   const scripts = {};
   function loadScript(name) {
     scripts[name] = scripts[name] || new Promise((loaded, failed) => {
       const script = document.createElement('script');
-      script.src = name;
+      if (location.protocol === 'file:') {
+        script.src = name;
+      } else {
+        Object.assign(script, hangmanLaterScripts[name]);
+      }
       script.onload = loaded;
       script.onerror = () => {
         delete scripts[name];
@@ -181,8 +189,7 @@ var Module = {};
     loadScript('share.js').then(() => use(window.hangmanShare),
                                 (error) => say([`No link made or read: ${error.message}.`]));
   }
-  document.getElementById('share-words').addEventListener('click', (event) => {
-    event.currentTarget.blur();
+  document.getElementById('share-words').addEventListener('click', () => {
     withLinks((links) => links.shareWords());
   });
   function openLink() {
@@ -191,17 +198,52 @@ var Module = {};
   window.addEventListener('hashchange', openLink);
   openLink();
 
+  // The worker could not keep the site for offline play: said once.
+  let notKeptSaid = false;
+  function sayNotKept(event) {
+    if (!event.data || !event.data.notKept || notKeptSaid) return;
+    notKeptSaid = true;
+    const note = document.createElement('p');
+    note.className = 'not-kept';
+    note.textContent = `The game cannot be kept for playing offline: ${event.data.notKept}. ` +
+      'It plays while online, and the words you add are kept.';
+    report.before(note);
+  }
+
   // The service worker that keeps the site, the icon and the app's manifest come once the
   // first picture is up (and painted), so that they take nothing from the start; the icon
   // and the manifest once the worker keeps them, so that they come from it.
   document.addEventListener('hangman-shown', () => requestAnimationFrame(() => setTimeout(async () => {
     try {
       if (!('serviceWorker' in navigator)) throw new Error('no service worker');
+      navigator.serviceWorker.addEventListener('message', sayNotKept);
+      navigator.serviceWorker.startMessages();
       await navigator.serviceWorker.register('sw.js');
       await navigator.serviceWorker.ready;
       if (!navigator.serviceWorker.controller) {
         await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed, { once: true }));
       }
+      // Files the browser threw away are kept again.
+      navigator.serviceWorker.controller.postMessage('keep');
+      // A new build waits while a page of this one is open (sw.js). Alone and still at the
+      // start picture, this page lets it take over and loads again, as nothing is lost yet.
+      const atStart = () => !hangmanStartAsked &&
+        document.getElementById('stage').dataset.state === 'start';
+      const takeOver = (worker) => {
+        if (!atStart()) return;
+        navigator.serviceWorker.addEventListener('controllerchange', () => {
+          if (atStart()) location.reload();
+        }, { once: true });
+        worker.postMessage('take over');
+      };
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (registration.waiting) takeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') takeOver(worker);
+        });
+      });
     } catch (error) {
       // Opened as files, or where the worker cannot be had: the page plays without.
     }

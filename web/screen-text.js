@@ -105,7 +105,12 @@ function screenName(read) {
     canvas.setAttribute('aria-label', screenName(read));
   });
 
+  // The page offers to play again (host.js), and the button has the focus.
   document.addEventListener('hangman-ended', () => {
-    say(['The game has ended. Reload the page to play again.']);
+    say(['The game has ended. Play again with the Play again button, which has the focus.']);
   });
+
+  // The start picture (the page's until the program is up, then the program's, the canvas
+  // named so from the start) waits for no key, and so hands no text over: its lines.
+  say([document.title, 'Tap or press a key to play']);
 })();

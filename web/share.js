@@ -36,6 +36,8 @@
     cutShort: 'it is cut short',
     damaged: 'its words are damaged',
     tooMany: `it holds more words than ${miscFile} can: ${mostRecords} at most`,
+    tooLong: `it is longer than any list that ${miscFile} can hold: ${mostListBytes} ` +
+      'characters at most',
     version: (found) => `it is of version ${found}, and this game reads version ${version}`,
   };
 
@@ -53,13 +55,7 @@
   }
 
   function button(id, text, onClick) {
-    return element('button', text, {
-      id, type: 'button',
-      onclick: (event) => {
-        event.currentTarget.blur();
-        onClick();
-      },
-    });
+    return element('button', text, { id, type: 'button', onclick: onClick });
   }
 
   // The words of whole records, code-page-437 bytes each, without their trailing blanks.
@@ -88,8 +84,12 @@
 
   // The bytes of a zlib stream, or why they cannot be had: data that ends before the
   // stream does is cut short (the inflater's flush fails); any other fault, a wrong
-  // checksum among them, fails as the data goes in.
+  // checksum among them, fails as the data goes in. The stream goes in a few bytes at a
+  // time, and the unpacking stops as soon as it has unpacked more than a full list, so
+  // that a link of a few megabytes made to unpack to gigabytes takes a moment and no
+  // memory: deflate unpacks a byte to at most 1032.
   async function inflated(stream) {
+    const pieceLength = 512;
     const inflater = new DecompressionStream('deflate');
     const writer = inflater.writable.getWriter();
     const reader = inflater.readable.getReader();
@@ -111,16 +111,21 @@
     })();
     let closing = false;
     try {
-      await writer.write(stream);
+      for (let at = 0; at < stream.length && !tooLong; at += pieceLength) {
+        await writer.write(stream.subarray(at, at + pieceLength));
+      }
       closing = true;
-      await writer.close();
+      if (!tooLong) await writer.close();
       await reading;
     } catch (error) {
       reading.catch(() => {});
       if (!tooLong) return { refusal: closing ? refusals.cutShort : refusals.damaged };
     }
     // Cancelled reading fails the writing too.
-    if (tooLong) return { refusal: refusals.tooMany };
+    if (tooLong) {
+      writer.abort().catch(() => {});
+      return { refusal: refusals.tooLong };
+    }
     const bytes = new Uint8Array(length);
     let at = 0;
     for (const chunk of chunks) {
@@ -134,8 +139,10 @@
   async function unpacked(text) {
     if (!alphabet.test(text)) return { refusal: refusals.characters };
     if (text.length % 4 === 1 || text.length === 0) return { refusal: refusals.cutShort };
-    const payload = Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')),
-                                    (c) => c.charCodeAt(0));
+    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    // A loop, as Uint8Array.from's mapping takes a third of a second for a long link.
+    const payload = new Uint8Array(binary.length);
+    for (let at = 0; at < binary.length; ++at) payload[at] = binary.charCodeAt(at);
     if (payload[0] !== version) return { refusal: refusals.version(payload[0]) };
     return inflated(payload.subarray(1));
   }
@@ -246,8 +253,7 @@
     if (!sharePanel.hidden && !shareQr.hidden) drawQr(shareLink.value);
   });
 
-  document.getElementById('share-copy').addEventListener('click', async (event) => {
-    event.currentTarget.blur();
+  document.getElementById('share-copy').addEventListener('click', async () => {
     if (!shareLink.value) return;
     try {
       await navigator.clipboard.writeText(shareLink.value);
@@ -258,8 +264,7 @@
     shareSaid.textContent = 'The link is copied.';
   });
 
-  document.getElementById('share-close').addEventListener('click', (event) => {
-    event.currentTarget.blur();
+  document.getElementById('share-close').addEventListener('click', () => {
     sharePanel.hidden = true;
   });
 
@@ -284,11 +289,15 @@
     refuse(`This link of words is refused: ${reason}. Nothing was changed.`);
   }
 
-  // A titled list: of words side by side, or of refusals one a line.
+  // A titled list: of words side by side, or of refusals one a line; of words the first
+  // `mostWordsShown` and how many more, so that a long link's panel stays small.
+  const mostWordsShown = 40;
   function section(title, items, className) {
     if (items.length === 0) return [];
     const list = element('ul', undefined, { className });
-    list.append(...items.map((item) => element('li', item)));
+    const shown = className === 'shared-list' ? items.slice(0, mostWordsShown) : items;
+    list.append(...shown.map((item) => element('li', item)));
+    if (shown.length < items.length) list.append(element('li', `and ${items.length - shown.length} more`));
     return [element('h3', title), list];
   }
 
@@ -334,11 +343,10 @@
 
     const stored = (await controls.storage().read(miscFile)) || new Uint8Array(0);
     const list = stored.slice(0, stored.length - stored.length % controls.recordLength);
-    const latin = new TextDecoder('latin1');
-    const held = new Set(wordsOfRecords(list).map((word) => latin.decode(word)));
+    const held = new Set(wordsOfRecords(list).map(textOfCp437));
     const addition = controls.judgeLines(text, list);
     const fresh = controls.judgeLines(text, new Uint8Array(0));
-    const toAdd = wordsOfRecords(addition.records).map((word) => latin.decode(word));
+    const toAdd = wordsOfRecords(addition.records).map(textOfCp437);
     // A line whose word MISC.dat holds is refused, for that if for nothing else.
     const wordOf = (line) => line.replace(/\r$/, '').replace(/^ +| +$/g, '');
     const heldLines = lines.filter((line) => held.has(wordOf(line)));

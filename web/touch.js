@@ -66,7 +66,6 @@
     canvas.width = 8 * codes.length;
     canvas.height = 16;
     canvas.className = className;
-    if (!Module.hangmanGlyph) return canvas;
     const context = canvas.getContext('2d');
     const image = context.createImageData(canvas.width, 16);
     codes.forEach((code, index) => {
@@ -187,9 +186,13 @@
     if (window.hangmanLayout) hangmanLayout.layout();
   }
 
-  // One key as a keydown would describe it.
+  // One key as a keydown would describe it. Before the program is up, the first tap starts
+  // it, as one on the picture does (index.html), and types nothing.
   function type(key) {
-    if (!Module.hangmanKeys) return;
+    if (!Module.hangmanKeys) {
+      hangmanStartAsked = true;
+      return;
+    }
     if (key === 'Enter' || key === 'Backspace') {
       Module.hangmanKeys.press({ code: key, key });
     } else if (/^[a-z]$/i.test(key)) {
@@ -345,11 +348,11 @@
     shownBeforeTyping = false;
   });
 
-  // The labels need the game's face, which comes with the program. No key is picked
-  // outside the program's run.
+  // No key is picked outside the program's run.
   document.addEventListener('hangman-state', (event) => {
-    if (event.detail !== 'playing') picked = '';
-    if (!keys.hidden) build();
+    if (event.detail === 'playing') return;
+    picked = '';
+    markPicked();
   });
   document.addEventListener('hangman-keys', (event) => {
     if (event.detail.picked !== undefined) {

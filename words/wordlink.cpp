@@ -24,6 +24,9 @@ constexpr std::size_t kMostListBytes = kMostRecords * (kRecordLength + 1);
 
 const std::string kTooMany =
     "it holds more words than MISC.dat can: " + std::to_string(kMostRecords) + " at most";
+const std::string kTooLong =
+    "it is longer than any list that MISC.dat can hold: " + std::to_string(kMostListBytes) +
+    " characters at most";
 
 std::string compressed(const std::string& bytes) {
     uLongf length = compressBound(static_cast<uLong>(bytes.size()));
@@ -56,7 +59,7 @@ Opened inflated(const std::string& stream, std::string& bytes) {
     const bool junk = status == Z_STREAM_END && z.avail_in > 0;
     inflateEnd(&z);
     if (status == Z_MEM_ERROR) throw std::bad_alloc();
-    if (bytes.size() > kMostListBytes) return {{}, kTooMany};
+    if (bytes.size() > kMostListBytes) return {{}, kTooLong};
     if (status == Z_STREAM_END && !junk) return {};
     if (status == Z_OK || status == Z_BUF_ERROR) return {{}, "it is cut short"};
     return {{}, "its words are damaged"};

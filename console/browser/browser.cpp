@@ -16,7 +16,6 @@
 #include "console/console.h"
 #include "console/keymap.h"
 #include "console/private/backend.h"
-#include "console/private/font.h"
 #include "console/private/music.h"
 #include "console/private/pixels.h"
 #include "console/start_picture.h"
@@ -261,12 +260,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hangman_set_muted(bool muted) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int hangman_muted() {
     return console::speakerMuted();
-}
-
-// The 16 rows of the glyph of a code-page-437 code (bit 7 the leftmost pixel), for the
-// page's keys to wear the game's face.
-extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* hangman_glyph(int code) {
-    return console::kFont[static_cast<std::size_t>(code) & 255].rows.data();
 }
 
 namespace {

@@ -280,14 +280,20 @@ mergeInto(LibraryManager.library, {
     },
 
     // Takes the file's lock, shared with every other page of the game, and resolves when it
-    // is held; it is held until unlock. Without Web Locks only this page holds it.
+    // is held; it is held until unlock. Another page that holds it for longer than the
+    // desktop's window waits for another program's (words/wordfile.cpp) has it refused:
+    // the page does not freeze. Without Web Locks only this page holds it.
+    lockWaitMs: 2000,
     lock: function(name) {
       return new Promise((granted, refused) => {
         if (!navigator.locks) return granted();
-        navigator.locks.request('hangman ' + name, () => new Promise((release) => {
+        navigator.locks.request('hangman ' + name,
+                                { signal: AbortSignal.timeout(hangmanStorage.lockWaitMs) },
+                                () => new Promise((release) => {
           hangmanStorage.held[name] = release;
           granted();
-        })).catch(refused);
+        })).catch((error) => refused(error.name === 'TimeoutError'
+          ? new Error('another tab of the game is using the words') : error));
       });
     },
 
@@ -333,10 +339,6 @@ mergeInto(LibraryManager.library, {
     };
     Module.hangmanSound = { setMuted: hangmanPage.setMuted, muted: () => !!_hangman_muted() };
     Module.playAgain = () => { if (hangmanPage.holding === 'ended') hangmanPage.startProgram(); };
-    Module.hangmanGlyph = (code) => {
-      const rows = _hangman_glyph(code);
-      return HEAPU8.subarray(rows, rows + 16);
-    };
     document.dispatchEvent(new Event('hangman-started'));
   },
 

@@ -38,7 +38,8 @@ test('the rows read out key by key, each as the headless console shows them', { 
     return headlessScreen('', directory, Array.from(keys));
   };
   await withGame(async ({ page }) => {
-    assert.deepEqual(await heardSince(page), ['Enter name and press <ENTER>:']);
+    assert.deepEqual(await heardSince(page),
+      ["Zemko's Hangman", 'Tap or press a key to play', 'Enter name and press <ENTER>:']);
     assert.equal(await label(page), 'Name prompt');
 
     // Each key typed alone and waited for: for the Basic game, whose word the browser draws

@@ -198,7 +198,7 @@ test('a damaged link is refused with its reason, by the page and the word tool, 
       ['more words than fit', linkOf(server.url, [], { list: 'w\n'.repeat(32768) }),
        'it holds more words than MISC.dat can: 32767 at most'],
       ['more than a full list unpacks to', linkOf(server.url, [], { list: 'w'.repeat(600000) }),
-       'it holds more words than MISC.dat can: 32767 at most'],
+       'it is longer than any list that MISC.dat can hold: 524272 characters at most'],
     ];
     await putWords(page, ['old', 'words']);
     const before = await storedMisc(page);
