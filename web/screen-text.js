@@ -81,7 +81,11 @@ function screenName(read) {
   const log = document.getElementById('screen-text');
   const list = document.getElementById('screen-rows');
   const canvas = document.getElementById('screen');
-  const items = Array.from({ length: 30 }, () => list.appendChild(document.createElement('li')));
+  // Each row's item keeps its one text node, whose text changes with the row's.
+  const items = Array.from({ length: 30 }, () => {
+    const item = list.appendChild(document.createElement('li'));
+    return item.appendChild(document.createTextNode(''));
+  });
   // The rows as handed over last time, and as read; a key changes a row or two of them, and
   // only those are read again.
   const shown = Array(30).fill('');
@@ -103,7 +107,7 @@ function screenName(read) {
       const text = readScreenRow(rows, row);
       if (text === read[row]) continue;
       read[row] = text;
-      items[row].textContent = text;
+      items[row].data = text;
       if (text) say(text);
       changed = true;
     }
