@@ -396,52 +396,53 @@ async function tapToCanvas(url, ready) {
   }, watchDraws, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
 }
 
-// Microseconds of the page's own JavaScript for each key, from a trace of `profiledKeys` keys
-// (a letter and a Backspace by turns): the time the page's main thread spends in its
-// functions (its listeners, timers, animation frames and promise callbacks, and the program
-// they call) from one key's keydown to the next's, and of that the screen's text handed to
-// the screen reader's mirror (the 'hangman-text' event). The layout that the page's changes
-// cause comes after, and is no JavaScript.
+// Microseconds of the page's own JavaScript for each key, from a CPU profile of
+// `profiledKeys` keys (a letter and a Backspace by turns, 20 ms apart): the samples in the
+// page's functions (and the program and the browser's functions they call, and the garbage
+// collector), each run of them with no gap of 2 ms a key's; and of that the screen's text
+// handed to the screen reader's mirror (hangman_screen_text, console/browser.js, and what it
+// calls).
 async function keyJavaScript(url, ready) {
   return withContext(async (context) => {
     const page = context.pages()[0] || await context.newPage();
     await page.goto(url);
     await ready(page);
     const cdp = await context.newCDPSession(page);
-    const events = [];
-    cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
-    const complete = new Promise((done) => cdp.once('Tracing.tracingComplete', done));
-    await cdp.send('Tracing.start', { transferMode: 'ReportEvents',
-      traceConfig: { includedCategories: ['devtools.timeline'] } });
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 10 });
+    await cdp.send('Profiler.start');
     for (let key = 0; key < profiledKeys; ++key) {
       await page.keyboard.press(key % 2 ? 'Backspace' : 'a');
       await page.waitForTimeout(20);
     }
-    await cdp.send('Tracing.end');
-    await complete;
-    const dispatched = (type) => events.filter((event) => event.name === 'EventDispatch' &&
-      event.args.data && event.args.data.type === type).sort((a, b) => a.ts - b.ts);
-    const keydowns = dispatched('keydown');
-    const { pid, tid } = keydowns[0];
-    const onMainThread = (names) => events.filter((event) => event.pid === pid &&
-      event.tid === tid && event.ph === 'X' && names.includes(event.name))
-      .sort((a, b) => a.ts - b.ts);
-    const javaScript = onMainThread(['FunctionCall', 'RunMicrotasks']);
-    const text = dispatched('hangman-text');
-    // The union of the intervals (the events nest) from each keydown to the next.
-    const perKey = (intervals) => keydowns.slice(0, -1).map(({ ts: start }, at) => {
-      const end = keydowns[at + 1].ts;
-      let busy = 0;
-      let reached = start;
-      for (const event of intervals) {
-        if (event.ts >= end || event.ts + event.dur <= reached) continue;
-        const to = Math.min(event.ts + event.dur, end);
-        busy += to - Math.max(event.ts, reached);
-        reached = to;
+    const { profile } = await cdp.send('Profiler.stop');
+    const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
+    const parents = new Map();
+    for (const node of profile.nodes) for (const child of node.children || []) parents.set(child, node.id);
+    const notJavaScript = ['(idle)', '(program)', '(root)'];
+    const withinText = (id) => {
+      for (let at = id; at !== undefined; at = parents.get(at)) {
+        if (nodes.get(at).callFrame.functionName.endsWith('hangman_screen_text')) return true;
       }
-      return busy;
-    }).slice(4); // The first keys also start the sound.
-    return { all: perKey(javaScript), text: perKey(text) };
+      return false;
+    };
+    const runs = [];
+    let time = profile.startTime;
+    let last = -Infinity;
+    profile.samples.forEach((id, at) => {
+      time += profile.timeDeltas[at];
+      if (notJavaScript.includes(nodes.get(id).callFrame.functionName)) return;
+      // A sample stands for the time until the next.
+      const lasting = profile.timeDeltas[at + 1] || 0;
+      if (time - last > 2000) runs.push({ all: 0, text: 0 });
+      const run = runs[runs.length - 1];
+      run.all += lasting;
+      if (withinText(id)) run.text += lasting;
+      last = time;
+    });
+    // The first keys also start the sound.
+    const keyRuns = runs.slice(4);
+    return { all: keyRuns.map((run) => run.all), text: keyRuns.map((run) => run.text) };
   });
 }
 
@@ -704,7 +705,7 @@ async function keysAndSound() {
   const gameWork = await keyJavaScript(gameServer.url, atNamePrompt);
   const minimalWork = await keyJavaScript(minimalServer.url + 'minimal.html', async () => {});
   const us = (values) => `${median(values).toFixed(0)}/${percentile(values, 0.9).toFixed(0)} us`;
-  console.log(`  per-key JavaScript, median/p90 of ${profiledKeys} keys traced: game ${us(gameWork.all)} (the screen reader's text ${us(gameWork.text)}), minimal ${us(minimalWork.all)} (target game 100 us)`);
+  console.log(`  per-key JavaScript, median/p90 of ${profiledKeys} keys profiled: game ${us(gameWork.all)} (the screen reader's text ${us(gameWork.text)}), minimal ${us(minimalWork.all)} (target game 100 us)`);
 }
 
 async function firefoxKeys() {
