@@ -36,16 +36,17 @@ function readWord(rows) {
   return places.join(', ');
 }
 
-// The 30 rows as they are read; in a game, row 22 reads as the word and row 21 without its
-// letters.
+// Row `row` (0 to 29) of the screen as it is read; in a game, row 22 reads as the word and
+// row 21 without its letters.
+function readScreenRow(rows, row) {
+  const word = row === 20 || row === 21 ? readWord(rows) : null;
+  if (word === null) return readRow(rows[row]);
+  return row === 21 ? word : readRow(rows[20].slice(0, 44) + ' '.repeat(30) + rows[20].slice(74));
+}
+
+// The 30 rows as they are read.
 function readScreen(rows) {
-  const read = rows.map(readRow);
-  const word = readWord(rows);
-  if (word !== null) {
-    read[20] = readRow(rows[20].slice(0, 44) + ' '.repeat(30) + rows[20].slice(74));
-    read[21] = word;
-  }
-  return read;
+  return rows.map((text, row) => readScreenRow(rows, row));
 }
 
 // The screen's name, from its rows as read.
@@ -80,37 +81,49 @@ function screenName(read) {
   const log = document.getElementById('screen-text');
   const list = document.getElementById('screen-rows');
   const canvas = document.getElementById('screen');
-  const items = Array.from({ length: 30 }, () => list.appendChild(document.createElement('li')));
-  let heard = Array(30).fill('');
+  // Each row's item keeps its one text node, whose text changes with the row's.
+  const items = Array.from({ length: 30 }, () => {
+    const item = list.appendChild(document.createElement('li'));
+    return item.appendChild(document.createTextNode(''));
+  });
+  // The rows as handed over last time, and as read; a key changes a row or two of them, and
+  // only those are read again.
+  const shown = Array(30).fill('');
+  const read = Array(30).fill('');
 
-  function say(lines) {
-    for (const line of lines) {
-      const entry = document.createElement('p');
-      entry.textContent = line;
-      log.appendChild(entry);
-    }
-    while (log.childElementCount > kept) log.firstElementChild.remove();
+  function say(line) {
+    const entry = document.createElement('p');
+    entry.textContent = line;
+    log.appendChild(entry);
+    if (log.childElementCount > kept) log.firstElementChild.remove();
   }
 
   document.addEventListener('hangman-text', (event) => {
-    const read = readScreen(event.detail);
-    const changed = [];
-    read.forEach((text, row) => {
-      if (text === heard[row]) return;
-      items[row].textContent = text;
-      if (text) changed.push(text);
-    });
-    heard = read;
-    say(changed);
-    canvas.setAttribute('aria-label', screenName(read));
+    const rows = event.detail;
+    const wordChanged = rows[20] !== shown[20] || rows[21] !== shown[21];
+    let changed = false;
+    for (let row = 0; row < 30; ++row) {
+      if (rows[row] === shown[row] && !(wordChanged && (row === 20 || row === 21))) continue;
+      const text = readScreenRow(rows, row);
+      if (text === read[row]) continue;
+      read[row] = text;
+      items[row].data = text;
+      if (text) say(text);
+      changed = true;
+    }
+    for (let row = 0; row < 30; ++row) shown[row] = rows[row];
+    if (!changed) return;
+    const name = screenName(read);
+    if (canvas.getAttribute('aria-label') !== name) canvas.setAttribute('aria-label', name);
   });
 
   // The page offers to play again (host.js), and the button has the focus.
   document.addEventListener('hangman-ended', () => {
-    say(['The game has ended. Play again with the Play again button, which has the focus.']);
+    say('The game has ended. Play again with the Play again button, which has the focus.');
   });
 
   // The start picture (the page's until the program is up, then the program's, the canvas
   // named so from the start) waits for no key, and so hands no text over: its lines.
-  say([document.title, 'Tap or press a key to play']);
+  say(document.title);
+  say('Tap or press a key to play');
 })();

@@ -1,16 +1,18 @@
 // The browser benchmark: the game's page against a minimal page (a 640 x 480 canvas that
 // fills a rectangle) and a minimal emscripten program (the same, drawn by a compiled main),
 // in the same run, in Debian's Chromium headless. Each is served as web.sh serves the page
-// (scripts/serve.py), behind a proxy that counts the bytes and requests of every visit. A
-// report, not a test: it prints the figures whatever they are.
+// (scripts/serve.py), behind a proxy that counts the bytes and requests of every visit; and
+// the key to canvas in Firefox too. A report, not a test: it prints the figures whatever they
+// are.
 //
 //   node bench/web/bench.mjs SITE MINIMAL_EMSCRIPTEN    (bench/web/run.sh builds both)
 //
 // BENCH_SERVER='python3 -m http.server PORT --bind 127.0.0.1 --directory DIR' serves the
 // folders with another server (PORT and DIR are filled in), as web.sh once did.
 
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import net from 'node:net';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -24,7 +26,10 @@ const idleSeconds = Number(process.env.BENCH_IDLE_SECONDS || 20);
 const idleRuns = Number(process.env.BENCH_IDLE_RUNS || 3);
 const keys = Number(process.env.BENCH_KEYS || 60);
 // Which figures to take: BENCH_FIGURES=first,repeat for the start-up alone.
-const figuresWanted = (process.env.BENCH_FIGURES || 'first,repeat,idle,keys').split(',');
+const figuresWanted = (process.env.BENCH_FIGURES || 'first,repeat,answered,idle,keys,firefox')
+  .split(',');
+// The keys of the per-key profile.
+const profiledKeys = Number(process.env.BENCH_PROFILED_KEYS || 400);
 
 // A school laptop: the CPU six times slower, and a slow school network.
 const slowCpu = 6;
@@ -76,10 +81,27 @@ function watchPicture() {
       let hash = 0;
       for (let at = 0; at < pixels.length; ++at) hash = Math.imul(hash, 31) + pixels[at] | 0;
       window.benchFrames.push([time, hash]);
+      // The answered figure's key (answeredVisit).
+      if (window.benchFrames.length === 1 && window.benchPictureShown) window.benchPictureShown();
     }
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
+}
+
+// In the page, for the game: when the first key was pressed (benchKeyAt) and the animation frame
+// that first showed the program's name screen (benchAnswered), which the program draws as it
+// hands over the screen's text (console/browser.js).
+function watchNameScreen() {
+  document.addEventListener('keydown', (event) => {
+    if (window.benchKeyAt === undefined) window.benchKeyAt = event.timeStamp;
+  }, true);
+  document.addEventListener('hangman-text', (event) => {
+    if (!event.detail.some((row) => row.includes('Enter name and press <ENTER>:'))) return;
+    requestAnimationFrame((time) => {
+      if (window.benchAnswered === undefined) window.benchAnswered = time;
+    });
+  });
 }
 
 // In the page: when the game's canvas is drawn on after each key or tap on the on-screen
@@ -207,7 +229,7 @@ async function serve(folder) {
 async function withContext(use, watch = null, device = {}) {
   const context = await launch(temporaryDirectory('bench'), device);
   try {
-    if (watch) await context.addInitScript(watch);
+    for (const each of [watch].flat()) if (each) await context.addInitScript(each);
     return await use(context);
   } finally {
     await context.close();
@@ -275,23 +297,59 @@ async function firstVisit(server, file, slow = {}) {
   }, watchPicture);
 }
 
+// The site visited once in the profile, and its service worker (if any) settled, as the visits
+// before a repeat visit leave it.
+async function visitBefore(context, server, file) {
+  const first = await newPage(context);
+  await first.goto(server.url + file);
+  await settledPicture(first, {});
+  await first.evaluate(async () => {
+    if ('serviceWorker' in navigator && await navigator.serviceWorker.getRegistration()) {
+      await navigator.serviceWorker.ready;
+    }
+  });
+  await first.waitForTimeout(1000);
+  await first.close();
+}
+
 // A visit after the first, in a new tab of the same profile: the first picture.
 async function repeatVisit(server, file) {
   return withContext(async (context) => {
-    const first = await newPage(context);
-    await first.goto(server.url + file);
-    await settledPicture(first, {});
-    await first.evaluate(async () => {
-      if ('serviceWorker' in navigator && await navigator.serviceWorker.getRegistration()) {
-        await navigator.serviceWorker.ready;
-      }
-    });
-    await first.waitForTimeout(1000);
-    await first.close();
+    await visitBefore(context, server, file);
     server.visit();
     const page = await newPage(context);
     await page.goto(server.url + file);
     return { picture: await settledPicture(page, {}), ...server.visited() };
+  }, watchPicture);
+}
+
+// A visit to the game, first or repeat (`repeat`), with a key pressed as soon as the page
+// tells of the first animation frame that shows the start picture: milliseconds from the
+// start of the navigation to that frame, to the key, and to the frame that shows the
+// program's name screen.
+async function answeredVisit(server, slow, repeat) {
+  return withContext(async (context) => {
+    if (repeat) await visitBefore(context, server, '');
+    const page = await newPage(context, slow);
+    let pressed = null;
+    await context.exposeBinding('benchPictureShown', (source) => {
+      if (source.page === page && !pressed) pressed = page.keyboard.press('a');
+    });
+    await page.goto(server.url, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.benchAnswered !== undefined, null, { timeout: 60000 });
+    await pressed;
+    return page.evaluate(() => ({ picture: window.benchFrames[0][0], key: window.benchKeyAt,
+                                  answered: window.benchAnswered }));
+  }, [watchPicture, watchNameScreen]);
+}
+
+// The minimal emscripten program's first picture in the same conditions.
+async function emscriptenVisit(server, slow, repeat) {
+  return withContext(async (context) => {
+    if (repeat) await visitBefore(context, server, 'minimal_emscripten.html');
+    const page = await newPage(context, slow);
+    await page.goto(server.url + 'minimal_emscripten.html');
+    return settledPicture(page, slow);
   }, watchPicture);
 }
 
@@ -336,6 +394,109 @@ async function tapToCanvas(url, ready) {
     }
     return page.evaluate(() => ({ event: window.benchKeys.slice(4), heard: window.benchHeard.slice(4) }));
   }, watchDraws, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+}
+
+// Microseconds of the page's own JavaScript for each key, from a CPU profile of
+// `profiledKeys` keys (a letter and a Backspace by turns, 20 ms apart): the samples in the
+// page's functions (and the program and the browser's functions they call, and the garbage
+// collector), each run of them with no gap of 2 ms a key's; and of that the screen's text
+// handed to the screen reader's mirror (hangman_screen_text, console/browser.js, and what it
+// calls).
+async function keyJavaScript(url, ready) {
+  return withContext(async (context) => {
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    await ready(page);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 10 });
+    await cdp.send('Profiler.start');
+    for (let key = 0; key < profiledKeys; ++key) {
+      await page.keyboard.press(key % 2 ? 'Backspace' : 'a');
+      await page.waitForTimeout(20);
+    }
+    const { profile } = await cdp.send('Profiler.stop');
+    const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
+    const parents = new Map();
+    for (const node of profile.nodes) for (const child of node.children || []) parents.set(child, node.id);
+    const notJavaScript = ['(idle)', '(program)', '(root)'];
+    const withinText = (id) => {
+      for (let at = id; at !== undefined; at = parents.get(at)) {
+        if (nodes.get(at).callFrame.functionName.endsWith('hangman_screen_text')) return true;
+      }
+      return false;
+    };
+    const runs = [];
+    let time = profile.startTime;
+    let last = -Infinity;
+    profile.samples.forEach((id, at) => {
+      time += profile.timeDeltas[at];
+      if (notJavaScript.includes(nodes.get(id).callFrame.functionName)) return;
+      // A sample stands for the time until the next.
+      const lasting = profile.timeDeltas[at + 1] || 0;
+      if (time - last > 2000) runs.push({ all: 0, text: 0 });
+      const run = runs[runs.length - 1];
+      run.all += lasting;
+      if (withinText(id)) run.text += lasting;
+      last = time;
+    });
+    // The first keys also start the sound.
+    const keyRuns = runs.slice(4);
+    return { all: keyRuns.map((run) => run.all), text: keyRuns.map((run) => run.text) };
+  });
+}
+
+// Firefox's key to canvas beside the minimal page's, by turns, through puppeteer-core over
+// WebDriver BiDi (tests/web's packages) and Debian's firefox-esr; null (with why) when either
+// is missing.
+async function firefoxKeyToCanvas(gameUrl, minimalUrl) {
+  let puppeteer;
+  try {
+    puppeteer = createRequire(path.join(here, '../../tests/web/package.json'))('puppeteer-core');
+  } catch {
+    return { skipped: 'tests/web/node_modules has no puppeteer-core' };
+  }
+  let firefox = process.env.HANGMAN_FIREFOX;
+  if (!firefox) {
+    try {
+      firefox = execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'],
+        { encoding: 'utf8' }).trim();
+    } catch {
+      return { skipped: 'no firefox-esr (or firefox) on PATH nor HANGMAN_FIREFOX' };
+    }
+  }
+  const pause = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
+  let version = '';
+  const visit = async (url, game) => {
+    // Timers at their full precision, as Chromium's are for a page on 127.0.0.1.
+    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefox,
+      headless: true, userDataDir: temporaryDirectory('bench-firefox'),
+      extraPrefsFirefox: { 'privacy.reduceTimerPrecision': false } });
+    try {
+      version = await browser.version();
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(watchDraws);
+      await page.goto(url);
+      if (game) {
+        await page.waitForSelector('#stage[data-state="start"]');
+        await page.click('#screen');
+        await pause(500);
+      }
+      for (let key = 0; key < keys; ++key) {
+        await page.keyboard.press(key % 2 ? 'Backspace' : 'a');
+        await pause(50);
+      }
+      return await page.evaluate(() => window.benchKeys.slice(4));
+    } finally {
+      await browser.close();
+    }
+  };
+  const figures = { game: [], minimal: [] };
+  for (let turn = 0; turn < 3; ++turn) {
+    figures.game.push(...await visit(gameUrl, true));
+    figures.minimal.push(...await visit(minimalUrl, false));
+  }
+  return { ...figures, version };
 }
 
 // The speaker's clock against the page's while the intro's tunes play: the sound device asks
@@ -429,8 +590,10 @@ try {
   }
   if (figuresWanted.includes('first')) await firstVisits();
   if (figuresWanted.includes('repeat')) await repeatVisits();
+  if (figuresWanted.includes('answered')) await answered();
   if (figuresWanted.includes('idle')) await idle();
   if (figuresWanted.includes('keys')) await keysAndSound();
+  if (figuresWanted.includes('firefox')) await firefoxKeys();
 } finally {
   for (const [, server] of subjects) await server.close();
 }
@@ -489,6 +652,35 @@ async function repeatVisits() {
   console.log(`  first picture, repeat visit: game ${ms(repeatGame)} (${kb(median(repeats.game.map((visit) => visit.bytes)))} over the wire), minimal page ${ms(repeatPage)}; game ${times(repeatGame, repeatPage)} (target 1.5x)`);
 }
 
+// A key pressed the moment the start picture shows, to the program's name screen, against the
+// minimal emscripten program's first picture in the same conditions, the two by turns.
+async function answered() {
+  const conditions = [
+    ['first visit, full speed', {}, false],
+    [`first visit, CPU ${slowCpu}x slower`, { cpu: slowCpu }, false],
+    ['repeat visit, full speed', {}, true],
+    [`repeat visit, CPU ${slowCpu}x slower`, { cpu: slowCpu }, true],
+    [`school laptop (CPU ${slowCpu}x, 1.6 Mbit/s, 150 ms)`, { cpu: slowCpu, network: slowNetwork }, false],
+  ];
+  const figures = conditions.map(() => ({ game: [], picture: [], key: [], emscripten: [] }));
+  for (let load = 0; load < loads; ++load) {
+    for (const [at, [, slow, repeat]] of conditions.entries()) {
+      const visit = await answeredVisit(gameServer, slow, repeat);
+      figures[at].game.push(visit.answered);
+      figures[at].key.push(visit.key);
+      figures[at].picture.push(visit.picture);
+      figures[at].emscripten.push(await emscriptenVisit(emscriptenServer, slow, repeat));
+    }
+  }
+  console.log('  answered: a key at the start picture to the name screen, against the minimal emscripten program\'s first picture (median (fastest-slowest)):');
+  const spread = (values) => `${ms(median(values))} (${ms(Math.min(...values))}-${ms(Math.max(...values))})`;
+  for (const [at, [what]] of conditions.entries()) {
+    const { game, picture, key, emscripten } = figures[at];
+    const school = what.startsWith('school');
+    console.log(`    ${what.padEnd(40)} game ${spread(game)} (picture at ${ms(median(picture))}, key at ${ms(median(key))}), minimal emscripten ${spread(emscripten)}; game ${times(median(game), median(emscripten))} (target 1.3x${school ? ' and 1000 ms' : ''})`);
+  }
+}
+
 async function idle() {
   const menu = [];
   const blank = [];
@@ -510,4 +702,18 @@ async function keysAndSound() {
   console.log(`  key to canvas, median/p90: game ${spread(gameKeys.event)}, minimal ${spread(minimalKeys.event)} (target minimal + 2 ms)`);
   console.log(`  tap to canvas, median/p90: game ${spread(gameTaps.event)}, minimal ${spread(minimalTaps.event)} (a phone's on-screen keys, from the touch's pointerdown)`);
   console.log(`    from the page's first listener: key ${spread(gameKeys.heard)}, tap ${spread(gameTaps.heard)}; minimal key ${spread(minimalKeys.heard)}, tap ${spread(minimalTaps.heard)} (target tap within 1 ms of key)`);
+  const gameWork = await keyJavaScript(gameServer.url, atNamePrompt);
+  const minimalWork = await keyJavaScript(minimalServer.url + 'minimal.html', async () => {});
+  const us = (values) => `${median(values).toFixed(0)}/${percentile(values, 0.9).toFixed(0)} us`;
+  console.log(`  per-key JavaScript, median/p90 of ${profiledKeys} keys profiled: game ${us(gameWork.all)} (the screen reader's text ${us(gameWork.text)}), minimal ${us(minimalWork.all)} (target game 100 us)`);
+}
+
+async function firefoxKeys() {
+  const figures = await firefoxKeyToCanvas(gameServer.url, minimalServer.url + 'minimal.html');
+  if (figures.skipped) {
+    console.log(`  Firefox key to canvas: skipped, ${figures.skipped}`);
+    return;
+  }
+  const spread = (times) => `${median(times).toFixed(2)}/${percentile(times, 0.9).toFixed(2)} ms`;
+  console.log(`  Firefox key to canvas, median/p90: game ${spread(figures.game)}, minimal ${spread(figures.minimal)}; game ${(median(figures.game) - median(figures.minimal)).toFixed(2)} ms slower (target 0.2 ms; ${figures.version})`);
 }

@@ -356,7 +356,8 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // The rows that changed, read from the program's memory; the page gets all 30.
+  // The rows that changed, read from the program's memory; the page gets all 30, in an array
+  // that changes with the screen (a row that did not change is the same string as before).
   hangman_screen_text__deps: ['$hangmanPage'],
   hangman_screen_text: function(grid, changedRows) {
     const rows = hangmanPage.textRows;
@@ -365,7 +366,7 @@ mergeInto(LibraryManager.library, {
       const at = (grid >> 2) + row * 80;
       rows[row] = String.fromCodePoint.apply(null, HEAPU32.subarray(at, at + 80));
     }
-    document.dispatchEvent(new CustomEvent('hangman-text', { detail: rows.slice() }));
+    document.dispatchEvent(new CustomEvent('hangman-text', { detail: rows }));
   },
 
   // The page's keys hear of them as 'hangman-keys' events: the characters beyond ASCII
