@@ -16,6 +16,13 @@ mergeInto(LibraryManager.library, {
     lastAudioMs: -Infinity,
     audioPlayed: false,
     startingMs: -Infinity,
+    // A resume asked and not answered yet: asking again would start the allowance afresh.
+    resuming: false,
+    // Set when the device did not start within the allowance: until it plays, the clock no
+    // longer holds for it, so that a device that never starts costs the game nothing more.
+    startFailed: false,
+    // How long the clock holds for a device that is starting (Firefox takes up to 2 s).
+    startAllowanceMs: 3000,
     shown: false,
 
     // console::Key (console/keymap.h) by value: the event.code of each key it tells apart.
@@ -180,6 +187,7 @@ mergeInto(LibraryManager.library, {
         out.set(HEAPF32.subarray(at, at + out.length));
         hangmanPage.lastAudioMs = performance.now();
         hangmanPage.audioPlayed = true;
+        hangmanPage.startFailed = false;
         // Playing silence costs the page a few percent of a core: the device stops until
         // the next sound.
         if (_hangman_audio_idle() && audio.state === 'running' && !hangmanPage.stopping) {
@@ -194,13 +202,16 @@ mergeInto(LibraryManager.library, {
       hangmanPage.resumeAudio();
     },
 
-    // A resume asked while the device is stopping follows the stop.
+    // A resume asked while the device is stopping follows the stop. One asked while
+    // another is unanswered adds nothing.
     resumeAudio: function() {
       const audio = hangmanPage.audio;
       if (!audio || audio.state === 'closed') return;
       if (audio.state === 'running' && !hangmanPage.stopping) return;
-      hangmanPage.startingMs = performance.now();
-      audio.resume().catch(() => {});
+      if (hangmanPage.resuming) return;
+      hangmanPage.resuming = true;
+      if (!hangmanPage.startFailed) hangmanPage.startingMs = performance.now();
+      audio.resume().catch(() => {}).then(() => { hangmanPage.resuming = false; });
     },
   },
 
@@ -381,9 +392,12 @@ mergeInto(LibraryManager.library, {
     const audio = hangmanPage.audio;
     const now = performance.now();
     // A device that stopped asking for samples is as good as stopped; one that does not
-    // start within a moment is left to start when it will.
+    // start within the allowance is left to start when it will.
     if (audio && audio.state === 'running' && now - hangmanPage.lastAudioMs < 250) return 1;
-    return audio && audio.state !== 'closed' && now - hangmanPage.startingMs < 150 ? 2 : 0;
+    if (!audio || audio.state === 'closed' || hangmanPage.lastAudioMs > hangmanPage.startingMs) return 0;
+    if (now - hangmanPage.startingMs < hangmanPage.startAllowanceMs) return 2;
+    hangmanPage.startFailed = true;
+    return 0;
   },
 
   hangman_resume_audio__deps: ['$hangmanPage'],

@@ -77,7 +77,8 @@ class PuppeteerPage extends Page {
   async press(chord) {
     const parts = chord.length === 1 ? [chord] : chord.split('+');
     for (const part of parts.slice(0, -1)) await this.page.keyboard.down(part);
-    await this.page.keyboard.press(parts[parts.length - 1]);
+    const last = parts[parts.length - 1];
+    await this.page.keyboard.press(last === 'Space' ? ' ' : last);
     for (const part of parts.slice(0, -1).reverse()) await this.page.keyboard.up(part);
   }
 
