@@ -153,7 +153,7 @@ class BrowserBackend : public console::Backend {
         count = std::clamp(count, 0, kAudioBlock);
         const double seconds = now();
         if (!devicePlaying_) {
-            clockOrigin_ = seconds - rendered_ / kAudioRate;
+            holdClock(seconds);
             devicePlaying_ = true;
         }
         const double allowed = std::floor((seconds - clockOrigin_ + kAudioLeadSeconds) * kAudioRate);
@@ -179,6 +179,11 @@ class BrowserBackend : public console::Backend {
     // True once after keys arrived.
     bool takeArrival() { return std::exchange(keysArrived_, false); }
 
+    // The clock stands where the speaker's samples have reached, unless they are ahead.
+    void holdClock(double seconds) {
+        clockOrigin_ = std::max(clockOrigin_, seconds - rendered_ / kAudioRate);
+    }
+
     void renderSamples(int count) {
         console::renderSpeaker(audio_.data(), count);
         rendered_ += count;
@@ -195,7 +200,7 @@ class BrowserBackend : public console::Backend {
         if (state == kAudioPlaying) return;
         devicePlaying_ = false;
         if (state == kAudioStarting) {
-            clockOrigin_ = seconds - rendered_ / kAudioRate;
+            holdClock(seconds);
             return;
         }
         const double due = std::floor((seconds - clockOrigin_) * kAudioRate);

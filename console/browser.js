@@ -21,8 +21,10 @@ mergeInto(LibraryManager.library, {
     // Set when the device did not start within the allowance: until it plays, the clock no
     // longer holds for it, so that a device that never starts costs the game nothing more.
     startFailed: false,
-    // How long the clock holds for a device that is starting (Firefox takes up to 2 s).
-    startAllowanceMs: 3000,
+    // How long the clock holds for a device that is starting: the first time (Firefox takes
+    // up to 2 s to open its stream), and again after it stopped for want of sound.
+    firstStartMs: 3000,
+    restartMs: 150,
     shown: false,
 
     // console::Key (console/keymap.h) by value: the event.code of each key it tells apart.
@@ -395,7 +397,8 @@ mergeInto(LibraryManager.library, {
     // start within the allowance is left to start when it will.
     if (audio && audio.state === 'running' && now - hangmanPage.lastAudioMs < 250) return 1;
     if (!audio || audio.state === 'closed' || hangmanPage.lastAudioMs > hangmanPage.startingMs) return 0;
-    if (now - hangmanPage.startingMs < hangmanPage.startAllowanceMs) return 2;
+    const allowance = hangmanPage.audioPlayed ? hangmanPage.restartMs : hangmanPage.firstStartMs;
+    if (now - hangmanPage.startingMs < allowance) return 2;
     hangmanPage.startFailed = true;
     return 0;
   },

@@ -1,0 +1,132 @@
+// The sound in the engine, heard through a sound device of the test's own (PulseAudio's null
+// sink, recorded) and with none: the start picture's gesture starts the name screen's tune,
+// heard whole from its first note, also when the device is slow to start; muted, nothing is
+// heard; the game keeps its own time where the device never starts, and its pauses keep
+// their length when the device takes a second of samples at once.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { headlessFrame, nameScreen } from '../harness.mjs';
+import { engine, waitForPicture, withEngine } from '../engines.mjs';
+import { rate, soundingSamples, soundsIn, withSoundDevice } from '../sound_device.mjs';
+
+// The name screen's tune, "MB O3 T255 L4 G2 E F F D2 O2 L8GABO3C": two half notes, three
+// quarters and four eighths at 255 quarters a minute, each sounding 7/8 of its length.
+const tuneSounding = rate * (7 / 8) * (240 / 255) * (2 / 2 + 3 / 4 + 4 / 8);
+const firstNote = rate * (7 / 8) * (240 / 255) / 2;
+
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The tune recorded from the start picture's gesture on: its sounding samples and its
+// first stretch of sound. `before` runs in the page first.
+async function tuneHeard(sound, before = () => {}) {
+  return withEngine(async ({ page }) => {
+    await page.evaluate(before);
+    const recording = await sound.record();
+    await page.click('#screen');
+    await waitForPicture(page, nameScreen(), 'the name screen');
+    await pause(4500);
+    const samples = await recording.stop();
+    const [first] = soundsIn(samples);
+    return { sounding: soundingSamples(samples), first: first ? first[1] - first[0] : 0 };
+  }, { launch: { sound } });
+}
+
+// A device that starts 2 s after it was asked, as Firefox's may: the context made
+// suspended, and each resume answered 2 s late.
+function slowDevice() {
+  const Made = window.AudioContext || window.webkitAudioContext;
+  const resume = Made.prototype.resume;
+  window.AudioContext = class extends Made {
+    constructor(options) {
+      super(options);
+      this.suspend();
+    }
+
+    resume() {
+      return new Promise((later) => setTimeout(later, 2000)).then(() => resume.call(this));
+    }
+  };
+}
+
+// A device that never starts: every resume unanswered.
+function deadDevice() {
+  const Made = window.AudioContext || window.webkitAudioContext;
+  window.AudioContext = class extends Made {
+    constructor(options) {
+      super(options);
+      this.suspend();
+    }
+
+    resume() {
+      return new Promise(() => {});
+    }
+  };
+}
+
+test(`the tune heard whole from the gesture on, and muted nothing, in ${engine}`, { timeout: 280000 }, async () => {
+  await withSoundDevice(async (sound) => {
+    for (const [what, before] of [['at once', () => {}], ['from a device slow to start', slowDevice]]) {
+      const heard = await tuneHeard(sound, before);
+      assert.ok(heard.first >= 0.95 * firstNote, `${what}: the first note ${heard.first} samples of ${firstNote}`);
+      assert.ok(heard.sounding >= 0.95 * tuneSounding && heard.sounding <= 1.1 * tuneSounding,
+        `${what}: ${heard.sounding} samples sounding of ${tuneSounding}`);
+    }
+    const muted = await tuneHeard(sound, () => document.getElementById('mute').click());
+    assert.equal(muted.sounding, 0, 'muted, the tune is silent');
+  });
+});
+
+// Seconds from the start picture's gesture to the menu, the intro's keys typed at once.
+async function introSeconds(launch, before = () => {}) {
+  return withEngine(async ({ page }) => {
+    await page.evaluate(before);
+    const start = Date.now();
+    await page.click('#screen');
+    await page.typeKeys('Ann\rxy');
+    await waitForPicture(page, headlessFrame('Ann\rxy'), 'the menu', 60);
+    return (Date.now() - start) / 1000;
+  }, { launch });
+}
+
+test(`the game keeps its time with no sound device, and with one that never starts, in ${engine}`, { timeout: 280000 }, async () => {
+  const heard = await withSoundDevice((sound) => introSeconds({ sound }));
+  // The start's allowance, 3 s, is the most the game waits for a device, once.
+  for (const [what, launch, before] of [['no sound device', {}, undefined],
+    ['a device that never starts', {}, deadDevice]]) {
+    const seconds = await introSeconds(launch, before);
+    assert.ok(seconds < heard + 4, `${what}: the intro took ${seconds} s, ${heard} s with sound`);
+  }
+});
+
+// A device that takes a second of samples within a moment, four times a second, as
+// WebKit's does after a stall.
+function greedyDevice() {
+  setInterval(() => {
+    for (let block = 0; block < 47; ++block) window._hangman_render_audio(1024);
+  }, 250);
+}
+
+// Seconds from the name typed to the menu, the falling title between, once the name
+// screen's tune has been heard and the device runs; `during` runs in the page first.
+async function titleSeconds(sound, during) {
+  return withEngine(async ({ page }) => {
+    await page.click('#screen');
+    await waitForPicture(page, nameScreen(), 'the name screen');
+    await pause(2500);
+    await page.evaluate(during);
+    await page.typeKeys('Ann');
+    const start = Date.now();
+    await page.typeKeys('\rxy');
+    await waitForPicture(page, headlessFrame('Ann\rxy'), 'the menu', 60);
+    return (Date.now() - start) / 1000;
+  }, { launch: { sound } });
+}
+
+test(`the pauses keep their length when the device takes a second at once, in ${engine}`, { timeout: 280000 }, async () => {
+  await withSoundDevice(async (sound) => {
+    const heard = await titleSeconds(sound, () => {});
+    const greedy = await titleSeconds(sound, greedyDevice);
+    assert.ok(greedy >= 0.8 * heard, `the title fell in ${greedy} s, ${heard} s with a device that keeps time`);
+  });
+});
