@@ -106,13 +106,20 @@ var hangmanLayout = (function () {
     window.visualViewport.addEventListener('scroll', layout);
   }
   // The stage shrinks and grows with what is above and below it: the word report, an opened
-  // link's words, a bar that wraps. Laid out again, it keeps its size.
+  // link's words, a bar that wraps. Laid out again, it keeps its size. The layout waits for
+  // the next frame: one that resized the stage inside the observer's call would be a loop of
+  // notifications, which the browser reports as an error.
   if (window.ResizeObserver) {
     let size = '';
+    let pending = false;
     new ResizeObserver(() => {
-      const now = `${stage.clientWidth} ${stage.clientHeight}`;
-      if (now !== size) layout();
-      size = `${stage.clientWidth} ${stage.clientHeight}`;
+      if (pending) return;
+      pending = true;
+      requestAnimationFrame(() => {
+        pending = false;
+        if (`${stage.clientWidth} ${stage.clientHeight}` !== size) layout();
+        size = `${stage.clientWidth} ${stage.clientHeight}`;
+      });
     }).observe(stage);
   }
   layout();

@@ -39,6 +39,24 @@ class Page {
     }
   }
 
+  // Clicks the element once it has stood still for a frame and its centre is its own, as
+  // a person would.
+  async click(selector) {
+    await this.waitFor((wanted) => new Promise((answer) => {
+      const element = document.querySelector(wanted);
+      if (!element) return answer(false);
+      element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      const before = JSON.stringify(element.getBoundingClientRect());
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        const box = element.getBoundingClientRect();
+        const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+        answer(element.isConnected && JSON.stringify(box) === before && box.width > 0 &&
+          !!hit && (hit === element || element.contains(hit)));
+      }));
+    }), selector, `${selector} to stand still, uncovered`);
+    await this.clickNow(selector);
+  }
+
   waitForSelector(selector, seconds = 30) {
     return this.waitFor((wanted) => !!document.querySelector(wanted), selector,
       `the page to hold ${selector}`, seconds);
@@ -82,7 +100,7 @@ class PuppeteerPage extends Page {
     for (const part of parts.slice(0, -1).reverse()) await this.page.keyboard.up(part);
   }
 
-  async click(selector) {
+  async clickNow(selector) {
     await this.page.click(selector);
   }
 
@@ -242,7 +260,7 @@ class WebDriverPage extends Page {
     return Object.values(found)[0];
   }
 
-  async click(selector) {
+  async clickNow(selector) {
     await this.command('POST', `/element/${await this.element(selector)}/click`, {});
   }
 
@@ -408,12 +426,12 @@ export function startPictureShown(page) {
   return page.waitForSelector('#stage[data-state="start"]');
 }
 
-// Runs `use({ page, url, server })` in the engine at the site on a server of its own, the
-// page opened at its start picture (open: 'start'), started by a click on it ('game', the
-// name screen waited for by the caller's picture) or not opened (null); all closed after
-// however `use` ends. `launch`: launchEngine's options.
-export async function withEngine(use, { open = 'start', launch = {}, serving } = {}) {
-  const server = await serve(site, serving);
+// Runs `use({ page, url, server })` in the engine at `url`, or else at the site on a server
+// of its own, the page opened at its start picture (open: 'start'), started by a click on it
+// ('game', the name screen waited for by the caller's picture) or not opened (null); all
+// closed after however `use` ends. `launch`: launchEngine's options.
+export async function withEngine(use, { url, open = 'start', launch = {}, serving } = {}) {
+  const server = url ? { url, close: () => {} } : await serve(site, serving);
   let page;
   try {
     page = await launchEngine(launch);
