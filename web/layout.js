@@ -86,10 +86,16 @@ var hangmanLayout = (function () {
     const height = screen.height * scale;
     const room = picture.getBoundingClientRect();
     const snap = (at) => Math.round(at * density) / density;
-    screen.style.width = `${width}px`;
-    screen.style.height = `${height}px`;
-    screen.style.left = `${snap(room.left + (room.width - width) / 2) - room.left}px`;
-    screen.style.top = `${snap(room.top + (room.height - height) / 2) - room.top}px`;
+    const place = {
+      width: `${width}px`, height: `${height}px`,
+      left: `${snap(room.left + (room.width - width) / 2) - room.left}px`,
+      top: `${snap(room.top + (room.height - height) / 2) - room.top}px`,
+    };
+    // The focus's box over the canvas (style.css) takes the same place.
+    for (const [side, value] of Object.entries(place)) {
+      screen.style[side] = value;
+      picture.style.setProperty(`--screen-${side}`, value);
+    }
     screen.classList.toggle('sharp', sharp);
   }
 
