@@ -359,10 +359,13 @@ export function launchEngine({ profile = temporaryDirectory('profile'), sound = 
   return launchPuppeteer(engine, { profile, sound, viewport });
 }
 
-// What an engine's automation cannot give, and why: the reason to skip a test there.
+// What an engine's automation cannot give, and why: the reason to skip a test there (false
+// where it can).
 export const lacks = {
-  touch: engine === 'webkit' ? 'WebKitGTK has no touch: its automation gives a tap as a mouse click' : null,
-  pixelRatio: engine === 'webkit' ? "MiniBrowser has no pixel ratio but the X screen's" : null,
+  touch: engine === 'webkit' ? 'WebKitGTK has no touch: its automation gives a tap as a mouse click' : false,
+  pixelRatio: engine === 'webkit' ? "MiniBrowser has no pixel ratio but the X screen's" : false,
+  focusVisible: engine === 'firefox' ? 'headless Firefox under automation matches no :focus-visible' : false,
+  phoneWindow: engine === 'webkit' ? "MiniBrowser's window is no narrower than its toolbar, wider than a phone" : false,
 };
 
 // The canvas as palette indices (255 where a pixel is of no palette colour).

@@ -43,7 +43,7 @@ async function ringPixels(page) {
   }, png);
 }
 
-test(`the game's focus drawn around the picture, in ${engine}`, { timeout: 200000 }, async () => {
+test(`the game's focus drawn around the picture, in ${engine}`, { timeout: 200000, skip: lacks.focusVisible }, async () => {
   await withEngine(async ({ page }) => {
     await page.click('#screen');
     await waitForPicture(page, nameScreen(), 'the name screen');
@@ -58,4 +58,53 @@ test(`the game's focus drawn around the picture, in ${engine}`, { timeout: 20000
     assert.ok(shown.count - without.count >= 0.9 * shown.all,
       `${shown.count} of the ${shown.all} pixels inside the picture's edge in the focus's colour (${without.count} without the focus)`);
   });
+});
+
+// Where the picture lies at a size: inside the viewport, nothing scrolling, and clear of the
+// page's controls and keys.
+function placed() {
+  const box = (id) => {
+    const element = document.getElementById(id);
+    return element && !element.hidden ? element.getBoundingClientRect().toJSON() : null;
+  };
+  return {
+    view: { width: innerWidth, height: innerHeight },
+    scrolls: document.documentElement.scrollHeight > innerHeight || document.documentElement.scrollWidth > innerWidth,
+    canvas: box('screen'), keys: box('touch-keys'), controls: box('controls'),
+  };
+}
+
+const overlap = (a, b) => a.left < b.right - 0.01 && b.left < a.right - 0.01 &&
+  a.top < b.bottom - 0.01 && b.top < a.bottom - 0.01;
+
+for (const [what, size, skip] of [['a phone', { width: 390, height: 844 }, lacks.phoneWindow],
+  ['a tablet', { width: 820, height: 1180 }, false]]) {
+  test(`the layout at ${what}'s size, in ${engine}`, { timeout: 200000, skip }, async () => {
+    await withEngine(async ({ page }) => {
+      await page.resize(size);
+      await page.click('#screen');
+      await waitForPicture(page, nameScreen(), 'the name screen');
+      await page.evaluate(() => new Promise((shown) => requestAnimationFrame(() => requestAnimationFrame(shown))));
+      const shown = await page.evaluate(placed);
+      assert.deepEqual(shown.view, size);
+      assert.equal(shown.scrolls, false, 'the page scrolls');
+      const { canvas } = shown;
+      assert.ok(canvas.left >= -0.01 && canvas.top >= -0.01 && canvas.right <= size.width + 0.01 &&
+        canvas.bottom <= size.height + 0.01, `the picture ${JSON.stringify(canvas)} leaves the viewport`);
+      for (const other of [shown.keys, shown.controls].filter(Boolean)) {
+        assert.ok(!overlap(canvas, other), `${JSON.stringify(other)} covers the picture`);
+      }
+    }, { open: 'start' });
+  });
+}
+
+test(`taps on the on-screen keys type the name, in ${engine}`, { timeout: 200000, skip: lacks.touch }, async () => {
+  await withEngine(async ({ page }) => {
+    await page.resize({ width: 390, height: 844, deviceScaleFactor: 3, touch: true });
+    await page.tap('#screen');
+    await waitForPicture(page, nameScreen(), 'the name screen');
+    await page.waitFor(() => !document.getElementById('touch-keys').hidden, null, 'the on-screen keys');
+    for (const key of ['a', 'n', 'n']) await page.tap(`#touch-keys button[data-key="${key}"]`);
+    await waitForPicture(page, headlessFrame('ann'), 'the name tapped');
+  }, { open: 'start' });
 });
