@@ -59,7 +59,7 @@ constexpr int kAudioBlock = 4096;
 // plays silence costs the page about 4 % of a core.
 constexpr double kAudioIdleSeconds = 0.5;
 // How far ahead of the clock the sound device may take the speaker's samples: its buffers.
-constexpr double kAudioLeadSeconds = 0.15;
+constexpr double kAudioLeadSeconds = 0.25;
 
 int errnoOfRefusal(int refusal) {
     return refusal == 0 ? 0 : refusal == 1 ? ENOSPC : EACCES;

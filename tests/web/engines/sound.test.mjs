@@ -107,8 +107,9 @@ function greedyDevice() {
   }, 250);
 }
 
-// Seconds from the name typed to the menu, the falling title between, once the name
-// screen's tune has been heard and the device runs; `during` runs in the page first.
+// Seconds from the name's Enter to the menu, the falling title between, as the page's clock
+// has them, once the name screen's tune has been heard and the device runs; `during` runs
+// in the page first.
 async function titleSeconds(sound, during) {
   return withEngine(async ({ page }) => {
     await page.click('#screen');
@@ -116,10 +117,20 @@ async function titleSeconds(sound, during) {
     await pause(2500);
     await page.evaluate(during);
     await page.typeKeys('Ann');
-    const start = Date.now();
+    await page.evaluate(() => {
+      window.timed = {};
+      document.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter') window.timed.enter = performance.now();
+      }, { capture: true, once: true });
+      document.addEventListener('hangman-text', () => {
+        const label = document.getElementById('screen').getAttribute('aria-label');
+        if (label === 'Main menu' && !window.timed.menu) window.timed.menu = performance.now();
+      });
+    });
     await page.typeKeys('\rxy');
     await waitForPicture(page, headlessFrame('Ann\rxy'), 'the menu', 60);
-    return (Date.now() - start) / 1000;
+    const { enter, menu } = await page.evaluate(() => window.timed);
+    return (menu - enter) / 1000;
   }, { launch: { sound } });
 }
 
@@ -127,6 +138,7 @@ test(`the pauses keep their length when the device takes a second at once, in ${
   await withSoundDevice(async (sound) => {
     const heard = await titleSeconds(sound, () => {});
     const greedy = await titleSeconds(sound, greedyDevice);
-    assert.ok(greedy >= 0.8 * heard, `the title fell in ${greedy} s, ${heard} s with a device that keeps time`);
+    // The device may take its samples a little ahead of the clock: its buffers.
+    assert.ok(greedy >= heard - 0.4, `the title fell in ${greedy} s, ${heard} s with a device that keeps time`);
   });
 });
