@@ -169,9 +169,15 @@ mergeInto(LibraryManager.library, {
     // Browsers start sound only on the player's gesture: a key, a click or the end of a
     // touch. Until it plays for the first time, each gesture asks it to start again, since
     // a touch's start is no such gesture.
+    // Safari lets a context start only inside the gesture's handler: a stopped one is asked
+    // here, at once, whatever was asked before.
     startAudio: function() {
-      if (hangmanPage.audio) {
-        if (!hangmanPage.audioPlayed) hangmanPage.resumeAudio();
+      const made = hangmanPage.audio;
+      if (made) {
+        if (made.state !== 'running' && made.state !== 'closed' && !hangmanPage.stopping) {
+          hangmanPage.resuming = false;
+          hangmanPage.resumeAudio();
+        }
         return;
       }
       const AudioContext = window.AudioContext || window.webkitAudioContext;
@@ -202,6 +208,19 @@ mergeInto(LibraryManager.library, {
       // it first asks for samples all the same.
       hangmanPage.startingMs = performance.now();
       hangmanPage.resumeAudio();
+    },
+
+    // iOS suspends the context of a page sent to the background, and may never let it run
+    // again: back in front, the page makes a new one at the next gesture, the silent clock
+    // keeping time until then.
+    onVisibilityChange: function() {
+      const audio = hangmanPage.audio;
+      if (document.visibilityState !== 'visible' || !audio || audio.state === 'running') return;
+      hangmanPage.audio = null;
+      hangmanPage.audioPlayed = false;
+      hangmanPage.resuming = false;
+      hangmanPage.startFailed = false;
+      audio.close().catch(() => {});
     },
 
     // A resume asked while the device is stopping follows the stop. One asked while
@@ -273,14 +292,19 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Stores the contents; resolves once they are on the disk.
+    // Stores the contents; resolves once they are on the disk, and tells the page
+    // (hangman-stored). The storage is asked to last: Safari may otherwise clear a site's
+    // storage after seven days unvisited.
     write: async function(name, bytes) {
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
       const database = await hangmanStorage.open();
       return new Promise((resolve, reject) => {
         const transaction = database.transaction('files', 'readwrite', { durability: 'strict' });
         transaction.objectStore('files').put(bytes, name);
-        transaction.oncomplete = () => resolve();
+        transaction.oncomplete = () => {
+          document.dispatchEvent(new CustomEvent('hangman-stored', { detail: { name, size: bytes.length } }));
+          resolve();
+        };
         transaction.onabort = transaction.onerror = () => reject(transaction.error);
       });
     },
@@ -336,6 +360,7 @@ mergeInto(LibraryManager.library, {
       document.addEventListener(gesture, hangmanPage.startAudio, true);
     }
     document.getElementById('screen').addEventListener('click', hangmanPage.onScreenClick);
+    document.addEventListener('visibilitychange', hangmanPage.onVisibilityChange);
     Module.hangmanStorage = hangmanStorage;
     Module.toggleFullscreen = hangmanPage.toggleFullscreen;
     Module.hangmanKeys = {

@@ -9,7 +9,8 @@ import path from 'node:path';
 import { test } from 'node:test';
 import zlib from 'node:zlib';
 import { headlessFrame, nameScreen, record, siteKept, storedMisc, temporaryDirectory } from '../harness.mjs';
-import { engine, launchEngine, startPictureShown, waitForPicture, withEngine } from '../engines.mjs';
+import { engine, startPictureShown, waitForPicture, withEngine } from '../engines.mjs';
+import { rate, soundingSamples, withSoundDevice } from '../sound_device.mjs';
 
 const records = (words) => Buffer.concat(words.map(record));
 
@@ -83,6 +84,72 @@ test(`words loaded from a file and MISC.dat saved, in ${engine}`, { timeout: 200
     const saved = await page.evaluate(() => window.downloaded);
     assert.equal(saved.name, 'MISC.dat');
     assert.deepEqual(Buffer.from(saved.bytes), records(['apple', 'pear']));
+  });
+});
+
+// The page asks the storage to last, and, not installed and not kept for good, offers once
+// to keep the words in a file or a link.
+test(`the storage asked to last, and the words offered to keep once, in ${engine}`, { timeout: 200000 }, async () => {
+  await withEngine(async ({ page }) => {
+    await page.evaluate(() => {
+      window.persistAsked = 0;
+      const storage = { persist: async () => ++window.persistAsked && false, persisted: async () => false };
+      Object.defineProperty(navigator, 'storage', { configurable: true, value: storage });
+    });
+    await page.click('#screen');
+    await waitForPicture(page, nameScreen(), 'the name screen');
+    await loadWords(page, ['apple']);
+    assert.ok(await page.evaluate(() => window.persistAsked) >= 1, 'persist() asked');
+    await page.waitForSelector('#keep-offer');
+    assert.match(await page.evaluate(() => document.getElementById('keep-offer').textContent),
+      /may clear the words.*save MISC.dat or share them as a link/);
+    await page.evaluate(catchDownload);
+    await page.click('#keep-offer button');
+    assert.equal((await page.evaluate(() => window.downloaded)).name, 'MISC.dat');
+
+    await page.reload();
+    await startPictureShown(page);
+    await page.click('#screen');
+    await waitForPicture(page, nameScreen(), 'the name screen again');
+    await loadWords(page, ['pear']);
+    await page.evaluate(() => new Promise((later) => setTimeout(later, 500)));
+    assert.equal(await page.evaluate(() => !!document.getElementById('keep-offer')), false, 'offered once');
+  });
+});
+
+// Back from the background, the page makes a new sound context at the next gesture, as iOS
+// may never let the old one run again; the sound plays through it.
+test(`the sound made again after the page was in the background, in ${engine}`, { timeout: 200000 }, async () => {
+  await withSoundDevice(async (sound) => {
+    await withEngine(async ({ page }) => {
+      await page.evaluate(() => {
+        const Made = window.AudioContext || window.webkitAudioContext;
+        window.contexts = [];
+        window.AudioContext = class extends Made {
+          constructor(options) {
+            super(options);
+            window.contexts.push(this);
+          }
+        };
+      });
+      await page.click('#screen');
+      await waitForPicture(page, nameScreen(), 'the name screen');
+      await page.waitFor(() => window.contexts[0] && window.contexts[0].state === 'running');
+      await page.evaluate(async () => {
+        await window.contexts[0].suspend();
+        for (const state of ['hidden', 'visible']) {
+          Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
+          document.dispatchEvent(new Event('visibilitychange'));
+        }
+      });
+      const recording = await sound.record();
+      await page.typeKeys('Ann\rxy');
+      await waitForPicture(page, headlessFrame('Ann\rxy'), 'the menu');
+      const samples = await recording.stop();
+      assert.equal(await page.evaluate(() => window.contexts.length), 2, 'a new context');
+      assert.equal(await page.evaluate(() => window.contexts[0].state), 'closed', 'the old one closed');
+      assert.ok(soundingSamples(samples) > rate / 2, 'the title heard');
+    }, { launch: { sound } });
   });
 });
 
