@@ -170,7 +170,7 @@ var Module = {};
     const installed = matchMedia('(display-mode: standalone)').matches || navigator.standalone === true;
     const kept = navigator.storage && navigator.storage.persisted && await navigator.storage.persisted();
     if (installed || kept) return;
-    const offer = document.createElement('li');
+    const offer = document.createElement('p');
     offer.id = 'keep-offer';
     offer.append('This browser may clear the words if the game is not played for some days. ' +
                  'To keep them, save MISC.dat or share them as a link. ');
