@@ -156,7 +156,8 @@ class BrowserBackend : public console::Backend {
             holdClock(seconds);
             devicePlaying_ = true;
         }
-        const double allowed = std::floor((seconds - clockOrigin_ + kAudioLeadSeconds) * kAudioRate);
+        const double allowed =
+            std::floor((seconds - clockOrigin_ + kAudioLeadSeconds) * kAudioRate);
         const int taken = static_cast<int>(std::clamp<double>(allowed - rendered_, 0, count));
         renderSamples(taken);
         std::fill(audio_.begin() + taken, audio_.begin() + count, 0.0f);
