@@ -27,8 +27,10 @@ async function tuneHeard(sound, before = () => {}) {
     await waitForPicture(page, nameScreen(), 'the name screen');
     await pause(4500);
     const samples = await recording.stop();
-    const [first] = soundsIn(samples);
-    return { sounding: soundingSamples(samples), first: first ? first[1] - first[0] : 0 };
+    const sounds = soundsIn(samples);
+    const first = sounds[0];
+    return { sounding: soundingSamples(samples), first: first ? first[1] - first[0] : 0,
+      sounds: JSON.stringify(sounds.slice(0, 4)) };
   }, { launch: { sound } });
 }
 
@@ -70,7 +72,7 @@ test(`the tune heard whole from the gesture on, and muted nothing, in ${engine}`
       const heard = await tuneHeard(sound, before);
       // A loaded machine may starve the device for a moment: 90 % of the tune, its first
       // note first.
-      assert.ok(heard.first >= 0.5 * firstNote, `${what}: the first note ${heard.first} samples of ${firstNote}`);
+      assert.ok(heard.first >= 0.5 * firstNote, `${what}: the first note ${heard.first} samples of ${firstNote}, the sounds from ${heard.sounds}`);
       assert.ok(heard.sounding >= 0.9 * tuneSounding && heard.sounding <= 1.1 * tuneSounding,
         `${what}: ${heard.sounding} samples sounding of ${tuneSounding}`);
     }
