@@ -112,13 +112,14 @@ function greedyDevice() {
 }
 
 // Seconds from the name's Enter to the menu, the falling title between, as the page's clock
-// has them, once the name screen's tune has been heard and the device runs; `during` runs
-// in the page first.
-async function titleSeconds(sound, during) {
+// has them, once the name screen's tune is over; `before` runs in the page before the
+// start picture's gesture, `during` after the tune.
+async function titleSeconds(launch, { before = () => {}, during = () => {} }) {
   return withEngine(async ({ page }) => {
+    await page.evaluate(before);
     await page.click('#screen');
     await waitForPicture(page, nameScreen(), 'the name screen');
-    await pause(2500);
+    await pause(3500);
     await page.evaluate(during);
     await page.typeKeys('Ann');
     await page.evaluate(() => {
@@ -135,13 +136,13 @@ async function titleSeconds(sound, during) {
     await waitForPicture(page, headlessFrame('Ann\rxy'), 'the menu', 60);
     const { enter, menu } = await page.evaluate(() => window.timed);
     return (menu - enter) / 1000;
-  }, { launch: { sound } });
+  }, { launch });
 }
 
 test(`the pauses keep their length when the device takes a second at once, in ${engine}`, { timeout: 280000 }, async () => {
   await withSoundDevice(async (sound) => {
-    const heard = await titleSeconds(sound, () => {});
-    const greedy = await titleSeconds(sound, greedyDevice);
+    const heard = await titleSeconds({ sound }, {});
+    const greedy = await titleSeconds({ sound }, { during: greedyDevice });
     // The device may take its samples a little ahead of the clock: its buffers.
     assert.ok(greedy >= heard - 0.4, `the title fell in ${greedy} s, ${heard} s with a device that keeps time`);
   });
