@@ -54,7 +54,12 @@ test(`the game's focus drawn around the picture, in ${engine}`, { timeout: 20000
       document.getElementById('screen').matches(':focus-visible');
     for (let press = 0; press < 3 && !await page.evaluate(focused); ++press) await page.press('Control+.');
     await page.waitFor(focused, null, 'the game to hold the focus');
-    const shown = await ringPixels(page);
+    // The screenshot may come from a frame before the focus was drawn: a few frames later.
+    let shown = await ringPixels(page);
+    for (let look = 0; look < 10 && shown.count - without.count < 0.9 * shown.all; ++look) {
+      await page.evaluate(() => new Promise((drawn) => setTimeout(drawn, 200)));
+      shown = await ringPixels(page);
+    }
     assert.ok(shown.count - without.count >= 0.9 * shown.all,
       `${shown.count} of the ${shown.all} pixels inside the picture's edge in the focus's colour (${without.count} without the focus)`);
   });
