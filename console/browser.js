@@ -224,15 +224,25 @@ mergeInto(LibraryManager.library, {
     },
 
     // A resume asked while the device is stopping follows the stop. One asked while
-    // another is unanswered adds nothing.
+    // another is unanswered adds nothing; a start that is still awaited keeps its allowance,
+    // whatever is asked meanwhile.
     resumeAudio: function() {
       const audio = hangmanPage.audio;
       if (!audio || audio.state === 'closed') return;
       if (audio.state === 'running' && !hangmanPage.stopping) return;
+      const now = performance.now();
+      const awaited = hangmanPage.startingMs > hangmanPage.lastAudioMs;
+      if (awaited && now - hangmanPage.startingMs >= hangmanPage.startAllowance()) {
+        hangmanPage.startFailed = true;
+      }
+      if (!awaited && !hangmanPage.startFailed) hangmanPage.startingMs = now;
       if (hangmanPage.resuming) return;
       hangmanPage.resuming = true;
-      if (!hangmanPage.startFailed) hangmanPage.startingMs = performance.now();
       audio.resume().catch(() => {}).then(() => { hangmanPage.resuming = false; });
+    },
+
+    startAllowance: function() {
+      return hangmanPage.audioPlayed ? hangmanPage.restartMs : hangmanPage.firstStartMs;
     },
   },
 
@@ -422,8 +432,7 @@ mergeInto(LibraryManager.library, {
     // start within the allowance is left to start when it will.
     if (audio && audio.state === 'running' && now - hangmanPage.lastAudioMs < 250) return 1;
     if (!audio || audio.state === 'closed' || hangmanPage.lastAudioMs > hangmanPage.startingMs) return 0;
-    const allowance = hangmanPage.audioPlayed ? hangmanPage.restartMs : hangmanPage.firstStartMs;
-    if (now - hangmanPage.startingMs < allowance) return 2;
+    if (now - hangmanPage.startingMs < hangmanPage.startAllowance()) return 2;
     hangmanPage.startFailed = true;
     return 0;
   },

@@ -81,25 +81,17 @@ test(`the tune heard whole from the gesture on, and muted nothing, in ${engine}`
   });
 });
 
-// Seconds from the start picture's gesture to the menu, the intro's keys typed at once.
-async function introSeconds(launch, before = () => {}) {
-  return withEngine(async ({ page }) => {
-    await page.evaluate(before);
-    const start = Date.now();
-    await page.click('#screen');
-    await page.typeKeys('Ann\rxy');
-    await waitForPicture(page, headlessFrame('Ann\rxy'), 'the menu', 60);
-    return (Date.now() - start) / 1000;
-  }, { launch });
+// No sound at all: the page has no context to make, and the game runs on its own clock.
+function noSound() {
+  delete window.AudioContext;
+  delete window.webkitAudioContext;
 }
 
 test(`the game keeps its time with no sound device, and with one that never starts, in ${engine}`, { timeout: 280000 }, async () => {
-  const heard = await withSoundDevice((sound) => introSeconds({ sound }));
-  // The start's allowance, 3 s, is the most the game waits for a device, once.
-  for (const [what, launch, before] of [['no sound device', {}, undefined],
-    ['a device that never starts', {}, deadDevice]]) {
-    const seconds = await introSeconds(launch, before);
-    assert.ok(seconds < heard + 4, `${what}: the intro took ${seconds} s, ${heard} s with sound`);
+  const own = await titleSeconds({}, { before: noSound });
+  for (const [what, before] of [['no sound device', () => {}], ['a device that never starts', deadDevice]]) {
+    const seconds = await titleSeconds({}, { before });
+    assert.ok(seconds <= own + 0.5, `${what}: the title fell in ${seconds} s, ${own} s without sound`);
   }
 });
 
