@@ -4,9 +4,9 @@
 # each with warnings as errors, and build-libcxx/ on clang with libc++ (the game alone). It
 # runs every test in build/ and build-asan/: unit tests on the headless console and end-to-end
 # tests of the real program in its own Xvfb, the installed game among them; the page is tested
-# in headless Chromium from build/. Each fuzz target then runs for a short while (built by
-# scripts/fuzz.sh in build-fuzz/). Then makes the Debian package of the release build and
-# checks what it holds.
+# in headless Chromium, and in Chromium, Firefox and WebKit, from build/. Each fuzz target then
+# runs for a short while (built by scripts/fuzz.sh in build-fuzz/). Then makes the Debian
+# package of the release build and checks what it holds.
 # Every step runs whatever an earlier one found, unless it needs what an earlier one failed
 # to make; the command fails if any failed. Each step's output is kept in build-logs/, and
 # the summary at the end (scripts/test_summary.py) tells each suite's passed, failed and

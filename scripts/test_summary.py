@@ -6,8 +6,9 @@ The folder holds `steps`, a line for each step in the order they ran (name, exit
 "-" for a step left out, title, and a hint of what to do should it fail or the reason it
 was left out, separated by tabs), each step's output in NAME.log, and the results of each
 ctest run in NAME.xml (ctest --output-junit). Prints a line for each step; for each ctest
-run a line for each suite in it (unit, end-to-end and page tests) with its passed, failed
-and skipped tests, then each skipped test with its reason and each failed one with the first
+run a line for each suite in it (unit, end-to-end and page tests, and each engine's page
+tests, web_ENGINE_*, counted by node's tests in them) with its passed, failed and skipped
+tests, then each skipped test with its reason and each failed one with the first
 line of its failure; for a step that failed, the first error in its output, the hint and
 the log that holds the whole output.
 Exits 1 when a step failed.
@@ -18,15 +19,38 @@ import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
-SUITES = ("unit tests", "end-to-end tests", "page tests")
+ENGINES = {"chromium": "Chromium", "firefox": "Firefox", "webkit": "WebKit"}
+SUITES = ("unit tests", "end-to-end tests", "page tests") + tuple(
+    f"page tests in {title}" for title in ENGINES.values())
 
 
 def suite_of(test):
-    """The suite a test of ctest belongs to, by its name."""
+    """The suite a test of ctest belongs to, by its name: web_ENGINE_* are an engine's."""
+    for engine, title in ENGINES.items():
+        if test.startswith(f"web_{engine}_"):
+            return f"page tests in {title}"
     for prefix, suite in (("e2e_", "end-to-end tests"), ("web_", "page tests")):
         if test.startswith(prefix):
             return suite
     return "unit tests"
+
+
+def node_subtests(output):
+    """The top-level subtests of node's TAP output: (name, "passed", "failed" or "skipped",
+    the skip's reason or the failure's first line) each."""
+    lines = output.splitlines()
+    found = []
+    for i, line in enumerate(lines):
+        match = re.match(r"(not ok|ok) \d+ - (.*?)(?: # SKIP\b:?\s*(.*))?$", line)
+        if not match:
+            continue
+        if match.group(3) is not None or line.endswith("# SKIP"):
+            found.append((match.group(2), "skipped", match.group(3) or "no reason given"))
+        elif match.group(1) == "ok":
+            found.append((match.group(2), "passed", ""))
+        else:
+            found.append((match.group(2), "failed", failure_line("\n".join(lines[i:]))))
+    return found
 
 
 # Lines that say what went wrong: apt's, npm's, a compiler's, CMake's, make's and the
@@ -93,7 +117,15 @@ def suite_lines(where, results, status, log):
         name = test.get("name", "")
         title = suite_of(name)
         output = test.findtext("system-out") or ""
-        if test.find("failure") is not None:
+        subtests = node_subtests(output) if title.startswith("page tests in ") else []
+        if subtests:
+            # An engine's line counts each of node's tests in its files.
+            for subtest, result, reason in subtests:
+                if result == "passed":
+                    suites[title]["passed"] += 1
+                else:
+                    suites[title][result].append(f"{result:<7} {name}: {subtest}: {reason}")
+        elif test.find("failure") is not None:
             reason = failure_line(output) if output.strip() else (
                 f"no output, ended after {float(test.get('time', 0)):.0f} s (a timeout?)")
             suites[title]["failed"].append(f"failed  {name}: {reason}")

@@ -1,5 +1,6 @@
 """The test command's summary of a run in which a step stopped, a unit test failed, one
-skipped, an end-to-end test failed and a page test failed: every line it prints."""
+skipped, an end-to-end test failed, a page test failed, and an engine's page tests passed,
+skipped and failed one each: every line it prints."""
 
 import os
 import subprocess
@@ -55,6 +56,16 @@ not ok 2 - the intro's last picture
     the canvas differs from the headless console at 12 pixels
   ...
 </system-out></testcase>
+  <testcase name="web_webkit_page" status="fail"><failure message=""/><system-out>TAP version 13
+ok 1 - the layout at a phone
+  ---
+  ...
+ok 2 - taps on the keys # SKIP WebKitGTK has no touch
+not ok 3 - the focus shown
+  ---
+  error: 'no outline drawn'
+  ...
+</system-out></testcase>
 </testsuite>
 """
 
@@ -72,6 +83,9 @@ EXPECTED = [
     "    failed  e2e_test_menu: AssertionError: the menu's title <F>",
     "page tests in build/                         0 passed, 1 failed, 0 skipped",
     "    failed  web_intro: the canvas differs from the headless console at 12 pixels",
+    "page tests in WebKit in build/               1 passed, 1 failed, 1 skipped",
+    "    skipped web_webkit_page: taps on the keys: WebKitGTK has no touch",
+    "    failed  web_webkit_page: the focus shown: no outline drawn",
     "page tests in build/                         not run: the npm packages could not be fetched",
     "the fuzz targets                             ok",
     "FAILED: the npm packages (web/ and tests/web/); the tests in build/",

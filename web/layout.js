@@ -90,10 +90,16 @@ var hangmanLayout = (function () {
     const height = screen.height * scale;
     const room = picture.getBoundingClientRect();
     const snap = (at) => Math.round(at * density) / density;
-    screen.style.width = `${width}px`;
-    screen.style.height = `${height}px`;
-    screen.style.left = `${snap(room.left + (room.width - width) / 2) - room.left}px`;
-    screen.style.top = `${snap(room.top + (room.height - height) / 2) - room.top}px`;
+    const place = {
+      width: `${width}px`, height: `${height}px`,
+      left: `${snap(room.left + (room.width - width) / 2) - room.left}px`,
+      top: `${snap(room.top + (room.height - height) / 2) - room.top}px`,
+    };
+    // The focus's box over the canvas (style.css) takes the same place.
+    for (const [side, value] of Object.entries(place)) {
+      screen.style[side] = value;
+      picture.style.setProperty(`--screen-${side}`, value);
+    }
     screen.classList.toggle('sharp', sharp);
   }
 
@@ -110,13 +116,20 @@ var hangmanLayout = (function () {
     window.visualViewport.addEventListener('scroll', layout);
   }
   // The stage shrinks and grows with what is above and below it: the word report, an opened
-  // link's words, a bar that wraps. Laid out again, it keeps its size.
+  // link's words, a bar that wraps. Laid out again, it keeps its size. The layout waits for
+  // the next frame: one that resized the stage inside the observer's call would be a loop of
+  // notifications, which the browser reports as an error.
   if (window.ResizeObserver) {
     let size = '';
+    let pending = false;
     new ResizeObserver(() => {
-      const now = `${stage.clientWidth} ${stage.clientHeight}`;
-      if (now !== size) layout();
-      size = `${stage.clientWidth} ${stage.clientHeight}`;
+      if (pending) return;
+      pending = true;
+      requestAnimationFrame(() => {
+        pending = false;
+        if (`${stage.clientWidth} ${stage.clientHeight}` !== size) layout();
+        size = `${stage.clientWidth} ${stage.clientHeight}`;
+      });
     }).observe(stage);
   }
   layout();

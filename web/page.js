@@ -157,6 +157,36 @@ Module.hangmanGlyph = (function () {
   }
   document.getElementById('save-misc').addEventListener('click', saveMisc);
 
+  // Where the browser may clear the words (Safari, after seven days unvisited, unless the
+  // page is on the home screen or its storage is kept for good), the page offers once, when
+  // MISC.dat first holds words, to keep them in a file or a link.
+  const keepOffered = 'hangman-keep-offered';
+  async function offerToKeep(event) {
+    if (event.detail.name !== miscFile || event.detail.size === 0) return;
+    try {
+      if (localStorage.getItem(keepOffered)) return;
+      localStorage.setItem(keepOffered, '1');
+    } catch (error) {
+      return;
+    }
+    const installed = matchMedia('(display-mode: standalone)').matches || navigator.standalone === true;
+    const kept = navigator.storage && navigator.storage.persisted && await navigator.storage.persisted();
+    if (installed || kept) return;
+    const offer = document.createElement('p');
+    offer.id = 'keep-offer';
+    offer.append('This browser may clear the words if the game is not played for some days. ' +
+                 'To keep them, save MISC.dat or share them as a link. ');
+    for (const [label, target] of [['Save MISC.dat', 'save-misc'], ['Share as a link', 'share-words']]) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.addEventListener('click', () => document.getElementById(target).click());
+      offer.append(button, ' ');
+    }
+    report.after(offer);
+  }
+  document.addEventListener('hangman-stored', offerToKeep);
+
   // Scripts that only some visits need, each loaded the first time it is: served, this
   // build's copy alone (by an address of its own, its digest checked), as a new build may
   // be on the server by then; opened as files, where no digest can be checked, as it is.

@@ -61,6 +61,8 @@ constexpr int kAudioBlock = 4096;
 // How long the sound device goes on after the last sound before it stops: a device that
 // plays silence costs the page about 4 % of a core.
 constexpr double kAudioIdleSeconds = 0.5;
+// How far ahead of the clock the sound device may take the speaker's samples: its buffers.
+constexpr double kAudioLeadSeconds = 0.25;
 
 int errnoOfRefusal(int refusal) {
     return refusal == 0 ? 0 : refusal == 1 ? ENOSPC : EACCES;
@@ -157,17 +159,28 @@ class BrowserBackend : public console::Backend {
         palette_ = console::pixelPalette(colours);
     }
 
-    // The speaker's next samples for the sound device.
-    float* renderAudio(int count) {
+    // The speaker's next samples for the sound device. The device's count is not the
+    // game's time: a device that starts late plays from where the clock was held for it,
+    // and one that asks for samples faster than the clock runs (after a stall) gets
+    // silence beyond kAudioLeadSeconds ahead of it, so that pauses keep their length.
+    float* deviceSamples(int count) {
         count = std::clamp(count, 0, kAudioBlock);
-        console::renderSpeaker(audio_.data(), count);
-        rendered_ += count;
+        const double seconds = now();
+        if (!devicePlaying_) {
+            holdClock(seconds);
+            devicePlaying_ = true;
+        }
+        const double allowed =
+            std::floor((seconds - clockOrigin_ + kAudioLeadSeconds) * kAudioRate);
+        const int taken = static_cast<int>(std::clamp<double>(allowed - rendered_, 0, count));
+        renderSamples(taken);
+        std::fill(audio_.begin() + taken, audio_.begin() + count, 0.0f);
         return audio_.data();
     }
 
-    // The silent clock goes on from where it stands when a program starts: the page held
-    // the program before it, with nothing to keep.
-    void programStarts() { silentClock_ = false; }
+    // The clock goes on from where it stands when a program starts: the page held the
+    // program before it, with nothing to keep.
+    void programStarts() { clockOrigin_ = now() - rendered_ / kAudioRate; }
 
     // True when the speaker has had nothing to play for a while, so the device may stop.
     bool audioIdle() const { return rendered_ / kAudioRate > soundUntil_ + kAudioIdleSeconds; }
@@ -181,24 +194,33 @@ class BrowserBackend : public console::Backend {
     // True once after keys arrived.
     bool takeArrival() { return std::exchange(keysArrived_, false); }
 
-    // Until the page may play sound (after the first key or click), and whenever the sound
-    // device stops, the speaker's samples are taken silently at the pace of the clock, so
-    // that its waits last as long as they would with sound. While the device is starting,
+    // The clock stands where the speaker's samples have reached, unless they are ahead.
+    void holdClock(double seconds) {
+        clockOrigin_ = std::max(clockOrigin_, seconds - rendered_ / kAudioRate);
+    }
+
+    void renderSamples(int count) {
+        console::renderSpeaker(audio_.data(), count);
+        rendered_ += count;
+    }
+
+    // The speaker's clock is the page's clock from clockOrigin_ on. Until the page may
+    // play sound (after the first key or click), and whenever the sound device stops, the
+    // speaker's samples are taken silently at its pace, so that its waits last as long as
+    // they would with sound. While the device is starting, within the page's allowance,
     // the clock holds, so that the sound that starts it is heard whole.
     void keepSilentClock() {
         const double seconds = now();
         const int state = hangman_audio_state();
-        if (state != kAudioSilent) {
-            silentClock_ = false;
+        if (state == kAudioPlaying) return;
+        devicePlaying_ = false;
+        if (state == kAudioStarting) {
+            holdClock(seconds);
             return;
         }
-        if (!silentClock_) {
-            silentStart_ = seconds - rendered_ / kAudioRate;
-            silentClock_ = true;
-        }
-        const double due = std::floor((seconds - silentStart_) * kAudioRate);
+        const double due = std::floor((seconds - clockOrigin_) * kAudioRate);
         while (rendered_ < due) {
-            renderAudio(static_cast<int>(std::min<double>(due - rendered_, kAudioBlock)));
+            renderSamples(static_cast<int>(std::min<double>(due - rendered_, kAudioBlock)));
         }
     }
 
@@ -207,8 +229,8 @@ class BrowserBackend : public console::Backend {
     std::array<float, kAudioBlock> audio_{};
     double startMs_ = 0;
     double rendered_ = 0;
-    double silentStart_ = 0;
-    bool silentClock_ = true;
+    double clockOrigin_ = 0;
+    bool devicePlaying_ = false;
     bool keysArrived_ = false;
     // Where the last sound queued ends, in seconds of the speaker's clock.
     double soundUntil_ = 0;
@@ -220,7 +242,7 @@ BrowserStorage theStorage;
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE float* hangman_render_audio(int count) {
-    return thePage.renderAudio(count);
+    return thePage.deviceSamples(count);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int hangman_audio_idle() {

@@ -18,6 +18,15 @@ mergeInto(LibraryManager.library, {
     lastAudioMs: -Infinity,
     audioPlayed: false,
     startingMs: -Infinity,
+    // A resume asked and not answered yet: asking again would start the allowance afresh.
+    resuming: false,
+    // Set when the device did not start within the allowance: until it plays, the clock no
+    // longer holds for it, so that a device that never starts costs the game nothing more.
+    startFailed: false,
+    // How long the clock holds for a device that is starting: the first time (Firefox takes
+    // up to 2 s to open its stream), and again after it stopped for want of sound.
+    firstStartMs: 3000,
+    restartMs: 150,
     shown: false,
 
     // console::Key (console/keymap.h) by value: the event.code of each key it tells apart.
@@ -162,9 +171,15 @@ mergeInto(LibraryManager.library, {
     // Browsers start sound only on the player's gesture: a key, a click or the end of a
     // touch. Until it plays for the first time, each gesture asks it to start again, since
     // a touch's start is no such gesture.
+    // Safari lets a context start only inside the gesture's handler: a stopped one is asked
+    // here, at once, whatever was asked before.
     startAudio: function() {
-      if (hangmanPage.audio) {
-        if (!hangmanPage.audioPlayed) hangmanPage.resumeAudio();
+      const made = hangmanPage.audio;
+      if (made) {
+        if (made.state !== 'running' && made.state !== 'closed' && !hangmanPage.stopping) {
+          hangmanPage.resuming = false;
+          hangmanPage.resumeAudio();
+        }
         return;
       }
       const AudioContext = window.AudioContext || window.webkitAudioContext;
@@ -182,6 +197,7 @@ mergeInto(LibraryManager.library, {
         out.set(HEAPF32.subarray(at, at + out.length));
         hangmanPage.lastAudioMs = performance.now();
         hangmanPage.audioPlayed = true;
+        hangmanPage.startFailed = false;
         // Playing silence costs the page a few percent of a core: the device stops until
         // the next sound.
         if (_hangman_audio_idle() && audio.state === 'running' && !hangmanPage.stopping) {
@@ -196,13 +212,39 @@ mergeInto(LibraryManager.library, {
       hangmanPage.resumeAudio();
     },
 
-    // A resume asked while the device is stopping follows the stop.
+    // iOS suspends the context of a page sent to the background, and may never let it run
+    // again: back in front, the page makes a new one at the next gesture, the silent clock
+    // keeping time until then.
+    onVisibilityChange: function() {
+      const audio = hangmanPage.audio;
+      if (document.visibilityState !== 'visible' || !audio || audio.state === 'running') return;
+      hangmanPage.audio = null;
+      hangmanPage.audioPlayed = false;
+      hangmanPage.resuming = false;
+      hangmanPage.startFailed = false;
+      audio.close().catch(() => {});
+    },
+
+    // A resume asked while the device is stopping follows the stop. One asked while
+    // another is unanswered adds nothing; a start that is still awaited keeps its allowance,
+    // whatever is asked meanwhile.
     resumeAudio: function() {
       const audio = hangmanPage.audio;
       if (!audio || audio.state === 'closed') return;
       if (audio.state === 'running' && !hangmanPage.stopping) return;
-      hangmanPage.startingMs = performance.now();
-      audio.resume().catch(() => {});
+      const now = performance.now();
+      const awaited = hangmanPage.startingMs > hangmanPage.lastAudioMs;
+      if (awaited && now - hangmanPage.startingMs >= hangmanPage.startAllowance()) {
+        hangmanPage.startFailed = true;
+      }
+      if (!awaited && !hangmanPage.startFailed) hangmanPage.startingMs = now;
+      if (hangmanPage.resuming) return;
+      hangmanPage.resuming = true;
+      audio.resume().catch(() => {}).then(() => { hangmanPage.resuming = false; });
+    },
+
+    startAllowance: function() {
+      return hangmanPage.audioPlayed ? hangmanPage.restartMs : hangmanPage.firstStartMs;
     },
   },
 
@@ -262,14 +304,19 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Stores the contents; resolves once they are on the disk.
+    // Stores the contents; resolves once they are on the disk, and tells the page
+    // (hangman-stored). The storage is asked to last: Safari may otherwise clear a site's
+    // storage after seven days unvisited.
     write: async function(name, bytes) {
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
       const database = await hangmanStorage.open();
       return new Promise((resolve, reject) => {
         const transaction = database.transaction('files', 'readwrite', { durability: 'strict' });
         transaction.objectStore('files').put(bytes, name);
-        transaction.oncomplete = () => resolve();
+        transaction.oncomplete = () => {
+          document.dispatchEvent(new CustomEvent('hangman-stored', { detail: { name, size: bytes.length } }));
+          resolve();
+        };
         transaction.onabort = transaction.onerror = () => reject(transaction.error);
       });
     },
@@ -332,6 +379,7 @@ mergeInto(LibraryManager.library, {
       document.addEventListener(gesture, hangmanPage.startAudio, true);
     }
     document.getElementById('screen').addEventListener('click', hangmanPage.onScreenClick);
+    document.addEventListener('visibilitychange', hangmanPage.onVisibilityChange);
     Module.hangmanStorage = hangmanStorage;
     Module.toggleFullscreen = hangmanPage.toggleFullscreen;
     Module.hangmanKeys = {
@@ -400,9 +448,12 @@ mergeInto(LibraryManager.library, {
     const audio = hangmanPage.audio;
     const now = performance.now();
     // A device that stopped asking for samples is as good as stopped; one that does not
-    // start within a moment is left to start when it will.
+    // start within the allowance is left to start when it will.
     if (audio && audio.state === 'running' && now - hangmanPage.lastAudioMs < 250) return 1;
-    return audio && audio.state !== 'closed' && now - hangmanPage.startingMs < 150 ? 2 : 0;
+    if (!audio || audio.state === 'closed' || hangmanPage.lastAudioMs > hangmanPage.startingMs) return 0;
+    if (now - hangmanPage.startingMs < hangmanPage.startAllowance()) return 2;
+    hangmanPage.startFailed = true;
+    return 0;
   },
 
   hangman_resume_audio__deps: ['$hangmanPage'],
