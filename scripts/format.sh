@@ -37,7 +37,8 @@ js() {
         return 1
     }
     # web/sw.js is a template that the build fills in (make_site.cmake), no script yet.
-    mapfile -t files < <(ls web/*.js console/browser/*.js tests/web/*.mjs bench/web/*.js \
+    mapfile -t files < <(ls web/*.js console/browser/*.js tests/web/*.mjs tests/web/engines/*.mjs \
+        bench/web/*.js \
         bench/web/*.mjs tests/lint/*.js | grep -vx web/sw.js)
     if $check; then
         local status=0

@@ -10,10 +10,16 @@
 
   // The first control after the canvas that Tab would reach.
   function firstControl() {
-    return Array.from(document.querySelectorAll('a[href], button, input, select, textarea, [tabindex]'))
-      .find((element) => element !== screen && element.tabIndex >= 0 && !element.disabled &&
+    return Array.from(
+      document.querySelectorAll('a[href], button, input, select, textarea, [tabindex]'),
+    ).find(
+      (element) =>
+        element !== screen &&
+        element.tabIndex >= 0 &&
+        !element.disabled &&
         element.getClientRects().length > 0 &&
-        screen.compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING);
+        screen.compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING,
+    );
   }
 
   document.addEventListener('keydown', (event) => {

@@ -1,6 +1,7 @@
 // The page's own keys and notices around the program: the mute button (Ctrl+U does the
 // same), and what the page says while the program waits for the player: the start picture
 // (on the canvas) and, once the program has ended, the offer to play again over it.
+/* global Module */
 'use strict';
 
 (function () {

@@ -5,6 +5,7 @@
 // otherwise that largest size, smoothly scaled. The help and the teachers' controls show
 // below it where it keeps its full size with them (a CSS pixel a game pixel, or all the size
 // it has without them), and otherwise behind the button #more.
+/* exported hangmanLayout */
 'use strict';
 
 var hangmanLayout = (function () {
@@ -50,7 +51,9 @@ var hangmanLayout = (function () {
       placeKeys(width);
       if (keys.scrollHeight <= stage.clientHeight) {
         beside = roomScale();
-        const spare = Math.floor(picture.getBoundingClientRect().width - screen.width * beside.scale - 1);
+        const spare = Math.floor(
+          picture.getBoundingClientRect().width - screen.width * beside.scale - 1,
+        );
         if (spare > 0) placeKeys(width + spare);
         break;
       }
@@ -91,7 +94,8 @@ var hangmanLayout = (function () {
     const room = picture.getBoundingClientRect();
     const snap = (at) => Math.round(at * density) / density;
     const place = {
-      width: `${width}px`, height: `${height}px`,
+      width: `${width}px`,
+      height: `${height}px`,
       left: `${snap(room.left + (room.width - width) / 2) - room.left}px`,
       top: `${snap(room.top + (room.height - height) / 2) - room.top}px`,
     };

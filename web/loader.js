@@ -10,8 +10,10 @@ if (location.protocol === 'file:') {
       delete Module['hangmanWasm'];
       const bytes = new Uint8Array(text.length);
       for (let at = 0; at < text.length; ++at) bytes[at] = text.charCodeAt(at);
-      WebAssembly.instantiate(bytes, imports)
-        .then((result) => receive(result.instance, result.module), abort);
+      WebAssembly.instantiate(bytes, imports).then(
+        (result) => receive(result.instance, result.module),
+        abort,
+      );
     };
     script.onerror = () => abort('hangman.wasm.js did not load');
     document.head.appendChild(script);

@@ -1,5 +1,6 @@
 // The page around the game: full screen, the word list controls for
 // teachers and parents, and the service worker that keeps the site for use offline.
+/* global hangmanFont, hangmanLaterScripts, hangmanStartAsked: writable */
 'use strict';
 
 var Module = {};
@@ -50,15 +51,19 @@ Module.hangmanGlyph = (function () {
     try {
       Module.HEAPU8.set(textBytes, textPointer);
       Module.HEAPU8.set(list, listPointer);
-      const answer = Module._hangman_judge_lines(textPointer, textBytes.length, listPointer,
-                                                 list.length) >> 2;
-      const [records, recordsLength, added, refused, refusals] =
-        Module.HEAP32.subarray(answer, answer + 5);
+      const answer =
+        Module._hangman_judge_lines(textPointer, textBytes.length, listPointer, list.length) >> 2;
+      const [records, recordsLength, added, refused, refusals] = Module.HEAP32.subarray(
+        answer,
+        answer + 5,
+      );
       return {
         records: Module.HEAPU8.slice(records, records + recordsLength),
         added,
         refused,
-        refusals: Module.UTF8ToString(refusals).split('\n').filter(Boolean)
+        refusals: Module.UTF8ToString(refusals)
+          .split('\n')
+          .filter(Boolean)
           .map((line) => line.split('\t')),
       };
     } finally {
@@ -75,7 +80,7 @@ Module.hangmanGlyph = (function () {
     await files.lock(miscFile);
     try {
       const stored = (await files.read(miscFile)) || new Uint8Array(0);
-      const list = stored.subarray(0, stored.length - stored.length % recordLength);
+      const list = stored.subarray(0, stored.length - (stored.length % recordLength));
       const addition = judgeLines(text, list);
       const unlisted = addition.refused - addition.refusals.length;
       const lines = [
@@ -97,7 +102,7 @@ Module.hangmanGlyph = (function () {
   }
 
   // Offers a file that the storage held in a form no file has for download, where the
-  // storage moved it aside (console/browser.js); said once for each such file.
+  // storage moved it aside (console/browser/browser.js); said once for each such file.
   document.addEventListener('hangman-damaged-file', (event) => {
     const { name, aside, contents } = event.detail;
     const note = document.createElement('p');
@@ -108,8 +113,11 @@ Module.hangmanGlyph = (function () {
     save.addEventListener('click', () => {
       download(contentsAsBlob(contents), aside);
     });
-    note.append(`The stored ${name} was damaged: it held no words that the game can read, ` +
-                `so the game goes on with an empty ${name}. What it held is kept: `, save);
+    note.append(
+      `The stored ${name} was damaged: it held no words that the game can read, ` +
+        `so the game goes on with an empty ${name}. What it held is kept: `,
+      save,
+    );
     report.before(note);
   });
 
@@ -169,14 +177,21 @@ Module.hangmanGlyph = (function () {
     } catch (error) {
       return;
     }
-    const installed = matchMedia('(display-mode: standalone)').matches || navigator.standalone === true;
-    const kept = navigator.storage && navigator.storage.persisted && await navigator.storage.persisted();
+    const installed =
+      matchMedia('(display-mode: standalone)').matches || navigator.standalone === true;
+    const kept =
+      navigator.storage && navigator.storage.persisted && (await navigator.storage.persisted());
     if (installed || kept) return;
     const offer = document.createElement('p');
     offer.id = 'keep-offer';
-    offer.append('This browser may clear the words if the game is not played for some days. ' +
-                 'To keep them, save MISC.dat or share them as a link. ');
-    for (const [label, target] of [['Save MISC.dat', 'save-misc'], ['Share as a link', 'share-words']]) {
+    offer.append(
+      'This browser may clear the words if the game is not played for some days. ' +
+        'To keep them, save MISC.dat or share them as a link. ',
+    );
+    for (const [label, target] of [
+      ['Save MISC.dat', 'save-misc'],
+      ['Share as a link', 'share-words'],
+    ]) {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = label;
@@ -192,32 +207,46 @@ Module.hangmanGlyph = (function () {
   // be on the server by then; opened as files, where no digest can be checked, as it is.
   const scripts = {};
   function loadScript(name) {
-    scripts[name] = scripts[name] || new Promise((loaded, failed) => {
-      const script = document.createElement('script');
-      if (location.protocol === 'file:') {
-        script.src = name;
-      } else {
-        Object.assign(script, hangmanLaterScripts[name]);
-      }
-      script.onload = loaded;
-      script.onerror = () => {
-        delete scripts[name];
-        failed(new Error(`${name} did not load`));
-      };
-      document.head.append(script);
-    });
+    scripts[name] =
+      scripts[name] ||
+      new Promise((loaded, failed) => {
+        const script = document.createElement('script');
+        if (location.protocol === 'file:') {
+          script.src = name;
+        } else {
+          Object.assign(script, hangmanLaterScripts[name]);
+        }
+        script.onload = loaded;
+        script.onerror = () => {
+          delete scripts[name];
+          failed(new Error(`${name} did not load`));
+        };
+        document.head.append(script);
+      });
     return scripts[name];
   }
 
   // What the links of word lists (share.js) take in turn.
   const wordsFragment = '#words=';
-  window.hangmanWords = { miscFile, recordLength, plural, say, storage, judgeLines, loadWords,
-                          saveMisc, loadScript, wordsFragment };
+  window.hangmanWords = {
+    miscFile,
+    recordLength,
+    plural,
+    say,
+    storage,
+    judgeLines,
+    loadWords,
+    saveMisc,
+    loadScript,
+    wordsFragment,
+  };
 
   // The links of word lists load when one is made, or the page is opened at one.
   function withLinks(use) {
-    loadScript('share.js').then(() => use(window.hangmanShare),
-                                (error) => say([`No link made or read: ${error.message}.`]));
+    loadScript('share.js').then(
+      () => use(window.hangmanShare),
+      (error) => say([`No link made or read: ${error.message}.`]),
+    );
   }
   document.getElementById('share-words').addEventListener('click', () => {
     withLinks((links) => links.shareWords());
@@ -235,7 +264,8 @@ Module.hangmanGlyph = (function () {
     notKeptSaid = true;
     const note = document.createElement('p');
     note.className = 'not-kept';
-    note.textContent = `The game cannot be kept for playing offline: ${event.data.notKept}. ` +
+    note.textContent =
+      `The game cannot be kept for playing offline: ${event.data.notKept}. ` +
       'It plays while online, and the words you add are kept.';
     report.before(note);
   }
@@ -243,43 +273,62 @@ Module.hangmanGlyph = (function () {
   // The service worker that keeps the site, the icon and the app's manifest come once the
   // first picture is up (and painted), so that they take nothing from the start; the icon
   // and the manifest once the worker keeps them, so that they come from it.
-  document.addEventListener('hangman-shown', () => requestAnimationFrame(() => setTimeout(async () => {
-    try {
-      if (!('serviceWorker' in navigator)) throw new Error('no service worker');
-      navigator.serviceWorker.addEventListener('message', sayNotKept);
-      navigator.serviceWorker.startMessages();
-      await navigator.serviceWorker.register('sw.js');
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed, { once: true }));
-      }
-      // Files the browser threw away are kept again.
-      navigator.serviceWorker.controller.postMessage('keep');
-      // A new build waits while a page of this one is open (sw.js). Alone and still at the
-      // start picture, this page lets it take over and loads again, as nothing is lost yet.
-      const atStart = () => !hangmanStartAsked &&
-        document.getElementById('stage').dataset.state === 'start';
-      const takeOver = (worker) => {
-        if (!atStart()) return;
-        navigator.serviceWorker.addEventListener('controllerchange', () => {
-          if (atStart()) location.reload();
-        }, { once: true });
-        worker.postMessage('take over');
-      };
-      const registration = await navigator.serviceWorker.getRegistration();
-      if (registration.waiting) takeOver(registration.waiting);
-      registration.addEventListener('updatefound', () => {
-        const worker = registration.installing;
-        worker.addEventListener('statechange', () => {
-          if (worker.state === 'installed') takeOver(worker);
-        });
-      });
-    } catch (error) {
-      // Opened as files, or where the worker cannot be had: the page plays without.
-    }
-    document.querySelector('link[rel="icon"]').href = 'icon-192.png';
-    if (location.protocol === 'file:') return;
-    document.head.append(Object.assign(document.createElement('link'),
-      { rel: 'manifest', href: 'manifest.webmanifest' }));
-  })), { once: true });
+  document.addEventListener(
+    'hangman-shown',
+    () =>
+      requestAnimationFrame(() =>
+        setTimeout(async () => {
+          try {
+            if (!('serviceWorker' in navigator)) throw new Error('no service worker');
+            navigator.serviceWorker.addEventListener('message', sayNotKept);
+            navigator.serviceWorker.startMessages();
+            await navigator.serviceWorker.register('sw.js');
+            await navigator.serviceWorker.ready;
+            if (!navigator.serviceWorker.controller) {
+              await new Promise((claimed) =>
+                navigator.serviceWorker.addEventListener('controllerchange', claimed, {
+                  once: true,
+                }),
+              );
+            }
+            // Files the browser threw away are kept again.
+            navigator.serviceWorker.controller.postMessage('keep');
+            // A new build waits while a page of this one is open (sw.js). Alone and still at the
+            // start picture, this page lets it take over and loads again, as nothing is lost yet.
+            const atStart = () =>
+              !hangmanStartAsked && document.getElementById('stage').dataset.state === 'start';
+            const takeOver = (worker) => {
+              if (!atStart()) return;
+              navigator.serviceWorker.addEventListener(
+                'controllerchange',
+                () => {
+                  if (atStart()) location.reload();
+                },
+                { once: true },
+              );
+              worker.postMessage('take over');
+            };
+            const registration = await navigator.serviceWorker.getRegistration();
+            if (registration.waiting) takeOver(registration.waiting);
+            registration.addEventListener('updatefound', () => {
+              const worker = registration.installing;
+              worker.addEventListener('statechange', () => {
+                if (worker.state === 'installed') takeOver(worker);
+              });
+            });
+          } catch (error) {
+            // Opened as files, or where the worker cannot be had: the page plays without.
+          }
+          document.querySelector('link[rel="icon"]').href = 'icon-192.png';
+          if (location.protocol === 'file:') return;
+          document.head.append(
+            Object.assign(document.createElement('link'), {
+              rel: 'manifest',
+              href: 'manifest.webmanifest',
+            }),
+          );
+        }),
+      ),
+    { once: true },
+  );
 })();

@@ -1,9 +1,10 @@
 // What a screen reader hears of the game. The console hands the page the characters shown
-// whenever the game waits for a key ('hangman-text', console/browser.js); from them the page
+// whenever the game waits for a key ('hangman-text', console/browser/browser.js); from them the page
 // reads into #screen-text (a polite live log) the rows whose text changed, top to bottom,
 // keeps all 30 in #screen-rows for the reader's own review keys, and names the screen in
 // the canvas's label. readScreen and screenName, plain functions of the rows, are what the
 // page's tests read the headless console's rows with too.
+/* exported readScreen */
 'use strict';
 
 // The frame, the block letters and the box round the play-again question: box drawing,
@@ -15,7 +16,9 @@ const letterOrDigit = /[\p{L}\p{N}]/u;
 // only draw (the ground's ^^^, the arrows' ------, an ellipsis); a row with no letter or
 // digit left reads as nothing.
 function readRow(text) {
-  const words = text.replace(frameCharacters, ' ').split(' ')
+  const words = text
+    .replace(frameCharacters, ' ')
+    .split(' ')
     .filter((word) => word.length === 1 || letterOrDigit.test(word));
   return words.some((word) => letterOrDigit.test(word)) ? words.join(' ') : '';
 }

@@ -5,6 +5,7 @@
 // (words/wordlink.h): base64url, without padding, of a version byte (1) and then the words
 // one a line (LF) in code page 437, compressed in zlib's format. The words travel in the
 // fragment, which no browser sends to a server, and nothing here makes a request.
+/* global Module, qrcode */
 'use strict';
 
 (function () {
@@ -36,7 +37,8 @@
     cutShort: 'it is cut short',
     damaged: 'its words are damaged',
     tooMany: `it holds more words than ${miscFile} can: ${mostRecords} at most`,
-    tooLong: `it is longer than any list that ${miscFile} can hold: ${mostListBytes} ` +
+    tooLong:
+      `it is longer than any list that ${miscFile} can hold: ${mostListBytes} ` +
       'characters at most',
     version: (found) => `it is of version ${found}, and this game reads version ${version}`,
   };
@@ -186,9 +188,9 @@
     const side = modules + 2 * qrMargin;
     const density = window.devicePixelRatio || 1;
     const room = Math.min(shareQr.parentElement.clientWidth, shareQr.parentElement.clientHeight);
-    const scale = Math.max(1, Math.floor(room * density / side));
+    const scale = Math.max(1, Math.floor((room * density) / side));
     shareQr.width = shareQr.height = side * scale;
-    shareQr.style.width = shareQr.style.height = side * scale / density + 'px';
+    shareQr.style.width = shareQr.style.height = (side * scale) / density + 'px';
     shareQr.dataset.version = (modules - 17) / 4;
     shareQr.dataset.modules = modules;
     const context = shareQr.getContext('2d');
@@ -212,8 +214,9 @@
     shareLink.value = '';
     shareQr.hidden = true;
     if (held.length === 0) {
-      shareSaid.textContent = `${miscFile} holds no words yet: add some with the Misc ` +
-        'game\'s word list editor or from a text file first.';
+      shareSaid.textContent =
+        `${miscFile} holds no words yet: add some with the Misc ` +
+        "game's word list editor or from a text file first.";
       return;
     }
     const list = new Uint8Array(held.reduce((sum, word) => sum + word.length + 1, -1));
@@ -230,13 +233,14 @@
     const link = location.href.split('#')[0] + fragment + base64url(payload);
     await controls.loadScript('qrcode.js');
     shareLink.value = link;
-    shareSaid.textContent = `The link of the ${plural(held.length, 'word', 'words')} of ` +
+    shareSaid.textContent =
+      `The link of the ${plural(held.length, 'word', 'words')} of ` +
       `${miscFile}: open it on another device to add them there.`;
     shareQr.hidden = false;
     if (!drawQr(link)) {
       shareQr.hidden = true;
-      shareSaid.textContent += ` It is too long for a QR code (${link.length} characters): ` +
-        'send the link itself.';
+      shareSaid.textContent +=
+        ` It is too long for a QR code (${link.length} characters): ` + 'send the link itself.';
     }
   }
 
@@ -281,8 +285,10 @@
   }
 
   function refuse(sentence) {
-    showShared(element('p', sentence, { className: 'shared-refusal' }),
-               paragraph(button('shared-cancel', 'Close', closeShared)));
+    showShared(
+      element('p', sentence, { className: 'shared-refusal' }),
+      paragraph(button('shared-cancel', 'Close', closeShared)),
+    );
   }
 
   function refuseLink(reason) {
@@ -297,7 +303,8 @@
     const list = element('ul', undefined, { className });
     const shown = className === 'shared-list' ? items.slice(0, mostWordsShown) : items;
     list.append(...shown.map((item) => element('li', item)));
-    if (shown.length < items.length) list.append(element('li', `and ${items.length - shown.length} more`));
+    if (shown.length < items.length)
+      list.append(element('li', `and ${items.length - shown.length} more`));
     return [element('h3', title), list];
   }
 
@@ -320,7 +327,8 @@
       controls.say([
         `${miscFile} now holds the ${plural(fresh.added, 'word', 'words')} of the link.`,
         ...fresh.refusals.map(([line, why]) => `Line ${line}: ${why}.`),
-        ...(unlisted > 0 ? [`${plural(unlisted, 'more line', 'more lines')} refused.`] : [])]);
+        ...(unlisted > 0 ? [`${plural(unlisted, 'more line', 'more lines')} refused.`] : []),
+      ]);
     });
   }
 
@@ -330,8 +338,9 @@
       await action();
       closeShared();
     } catch (error) {
-      shared.append(element('p', `${what}: ${error.message || error.name}.`,
-                            { className: 'shared-refusal' }));
+      shared.append(
+        element('p', `${what}: ${error.message || error.name}.`, { className: 'shared-refusal' }),
+      );
     }
   }
 
@@ -342,7 +351,7 @@
     if (count > mostRecords) return refuseLink(refusals.tooMany);
 
     const stored = (await controls.storage().read(miscFile)) || new Uint8Array(0);
-    const list = stored.slice(0, stored.length - stored.length % controls.recordLength);
+    const list = stored.slice(0, stored.length - (stored.length % controls.recordLength));
     const held = new Set(wordsOfRecords(list).map(textOfCp437));
     const addition = controls.judgeLines(text, list);
     const fresh = controls.judgeLines(text, new Uint8Array(0));
@@ -352,7 +361,8 @@
     const heldLines = lines.filter((line) => held.has(wordOf(line)));
     const already = [...new Set(heldLines.map(wordOf))];
     const refusedCount = addition.refused - heldLines.length;
-    const refused = addition.refusals.filter(([line]) => !held.has(wordOf(lines[line - 1])))
+    const refused = addition.refusals
+      .filter(([line]) => !held.has(wordOf(lines[line - 1])))
       .map(([line, why]) => `Line ${line}: ${why}.`);
     // The game's code lists the first refusals only.
     if (refusedCount > refused.length) {
@@ -361,22 +371,32 @@
 
     const choices = paragraph();
     if (addition.added > 0) {
-      choices.append(button('shared-add', `Add the ${plural(addition.added, 'word', 'words')}`,
-                            () => act('No words added', () => controls.loadWords(text))));
+      choices.append(
+        button('shared-add', `Add the ${plural(addition.added, 'word', 'words')}`, () =>
+          act('No words added', () => controls.loadWords(text)),
+        ),
+      );
     }
     if (fresh.added > 0) {
-      choices.append(button('shared-replace', `Replace ${miscFile} with this list`,
-                            () => confirmReplace(text, list)));
+      choices.append(
+        button('shared-replace', `Replace ${miscFile} with this list`, () =>
+          confirmReplace(text, list),
+        ),
+      );
     }
     choices.append(button('shared-cancel', 'Not now', closeShared));
     showShared(
-      element('p', `The link holds ${plural(count, 'word', 'words')}: ${addition.added} to ` +
-                   `add to ${miscFile}, ${already.length} it holds already, ` +
-                   `${refusedCount} refused.`),
+      element(
+        'p',
+        `The link holds ${plural(count, 'word', 'words')}: ${addition.added} to ` +
+          `add to ${miscFile}, ${already.length} it holds already, ` +
+          `${refusedCount} refused.`,
+      ),
       ...section('To add', toAdd, 'shared-list'),
       ...section('Refused', refused, 'shared-refusals'),
       ...section(`Already in ${miscFile}`, already, 'shared-list'),
-      choices);
+      choices,
+    );
   }
 
   // Replace asks first, and offers to keep a copy of the words it throws away.
@@ -384,12 +404,16 @@
     const count = list.length / controls.recordLength;
     if (count === 0) return act(`${miscFile} not replaced`, () => replaceWith(text));
     shared.querySelector('#shared-replace').disabled = true;
-    shared.append(paragraph(
-      `${miscFile} holds ${plural(count, 'word', 'words')} now, and replacing throws them away. ` +
-        'Save them first to keep a copy. ',
-      button('shared-save-old', `Save ${miscFile}`, controls.saveMisc),
-      button('shared-replace-confirm', `Throw them away and replace ${miscFile}`,
-             () => act(`${miscFile} not replaced`, () => replaceWith(text)))));
+    shared.append(
+      paragraph(
+        `${miscFile} holds ${plural(count, 'word', 'words')} now, and replacing throws them away. ` +
+          'Save them first to keep a copy. ',
+        button('shared-save-old', `Save ${miscFile}`, controls.saveMisc),
+        button('shared-replace-confirm', `Throw them away and replace ${miscFile}`, () =>
+          act(`${miscFile} not replaced`, () => replaceWith(text)),
+        ),
+      ),
+    );
   }
 
   async function openLink() {

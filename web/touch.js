@@ -8,6 +8,7 @@
 // by itself where the pointer is coarse and after a tap on the picture; its own key and any
 // key of a physical keyboard hide it. One of its keys, #system-keyboard, brings up the
 // device's own keyboard through the hidden input #type-here.
+/* global Module, hangmanLayout */
 'use strict';
 
 (function () {
@@ -38,7 +39,8 @@
   let layout = suggestedLayout();
   try {
     // A to Z as the page chose it before it had layouts.
-    const chosen = localStorage.getItem(layoutSetting) ||
+    const chosen =
+      localStorage.getItem(layoutSetting) ||
       (localStorage.getItem('hangman-key-order') === 'alphabet' ? 'abc' : null);
     if (layouts[chosen]) layout = chosen;
   } catch (error) {
@@ -48,7 +50,7 @@
   let shift = false;
   // Shown before the system keyboard took its place.
   let shownBeforeTyping = false;
-  // What the game tells (console/browser.js): the characters beyond ASCII that its word
+  // What the game tells (console/browser/browser.js): the characters beyond ASCII that its word
   // lists hold, each with its code-page-437 code, and the keys picked in the game.
   let offered = [];
   let picked = '';
@@ -103,7 +105,8 @@
     if (what.pressed !== undefined) element.setAttribute('aria-pressed', String(what.pressed));
     if (what.wide) element.classList.add(what.wide);
     // A word on a key takes the room it needs.
-    if (what.label.length > 1) element.style.minWidth = `${Math.max(36, 8 * what.label.length + 8)}px`;
+    if (what.label.length > 1)
+      element.style.minWidth = `${Math.max(36, 8 * what.label.length + 8)}px`;
     face(element, what);
     return element;
   }
@@ -128,8 +131,13 @@
     const length = layout === 'abc' ? 7 : 10;
     const rows = [];
     for (let at = 0; at < offered.length; at += length) {
-      rows.push(offered.slice(at, at + length).map(({ character, code }) =>
-        ({ key: character, label: String.fromCharCode(code), wide: 'letter' })));
+      rows.push(
+        offered.slice(at, at + length).map(({ character, code }) => ({
+          key: character,
+          label: String.fromCharCode(code),
+          wide: 'letter',
+        })),
+      );
     }
     return rows;
   }
@@ -142,17 +150,34 @@
       rows = signRows.map((characters) => Array.from(characters));
       rows[rows.length - 1].push(back);
     } else {
-      rows = [...offeredRows(), ...layouts[layout].rows.map((characters) => Array.from(characters))];
-      rows[rows.length - 1].unshift({ action: 'shift', label: '\x18', name: 'Shift', pressed: shift, wide: 'wide' });
+      rows = [
+        ...offeredRows(),
+        ...layouts[layout].rows.map((characters) => Array.from(characters)),
+      ];
+      rows[rows.length - 1].unshift({
+        action: 'shift',
+        label: '\x18',
+        name: 'Shift',
+        pressed: shift,
+        wide: 'wide',
+      });
       rows[rows.length - 1].push(back);
     }
     const bottom = [
-      signs ? { action: 'letters', label: 'abc', name: 'Letters' }
-            : { action: 'signs', label: '123', name: 'Digits and signs' },
-      { action: 'layout', label: layouts[layout].name,
-        name: `Key layout ${layouts[layout].name}; next ${next.name}` },
-      { action: 'system-keyboard', id: 'system-keyboard', label: 'Keyboard',
-        name: "The device's own keyboard" },
+      signs
+        ? { action: 'letters', label: 'abc', name: 'Letters' }
+        : { action: 'signs', label: '123', name: 'Digits and signs' },
+      {
+        action: 'layout',
+        label: layouts[layout].name,
+        name: `Key layout ${layouts[layout].name}; next ${next.name}`,
+      },
+      {
+        action: 'system-keyboard',
+        id: 'system-keyboard',
+        label: 'Keyboard',
+        name: "The device's own keyboard",
+      },
       { key: ' ', label: 'Space', name: 'Space', wide: 'space' },
       { key: 'Enter', label: 'Enter', name: 'Enter', wide: 'wide' },
       { action: 'hide', label: '\x1f', name: 'Hide the keys' },
@@ -190,7 +215,7 @@
   // it, as one on the picture does (index.html), and types nothing.
   function type(key) {
     if (!Module.hangmanKeys) {
-      hangmanStartAsked = true;
+      window.hangmanStartAsked = true;
       return;
     }
     if (key === 'Enter' || key === 'Backspace') {
@@ -285,37 +310,57 @@
   // a touch that moved (a scroll) clicks nothing.
   let lastTouchEnd = -Infinity;
   let touchStart = null;
-  document.addEventListener('touchstart', (event) => {
-    const [touch] = event.touches;
-    touchStart = event.touches.length === 1 ? { x: touch.clientX, y: touch.clientY } : null;
-  }, { passive: true });
-  document.addEventListener('touchend', (event) => {
-    const soon = event.timeStamp - lastTouchEnd < 500;
-    lastTouchEnd = event.timeStamp;
-    if (!soon || !event.cancelable || event.touches.length > 0) return;
-    event.preventDefault();
-    const end = event.changedTouches[0];
-    const moved = !touchStart || Math.hypot(end.clientX - touchStart.x, end.clientY - touchStart.y) > 10;
-    const touched = event.target.closest && event.target.closest('button, a, input, select, textarea, label, summary, canvas');
-    if (moved || !touched) return;
-    // The keys keep the focus where it is, as their own taps do.
-    if (!keys.contains(touched)) touched.focus({ preventScroll: true });
-    touched.click();
-  }, { passive: false });
+  document.addEventListener(
+    'touchstart',
+    (event) => {
+      const [touch] = event.touches;
+      touchStart = event.touches.length === 1 ? { x: touch.clientX, y: touch.clientY } : null;
+    },
+    { passive: true },
+  );
+  document.addEventListener(
+    'touchend',
+    (event) => {
+      const soon = event.timeStamp - lastTouchEnd < 500;
+      lastTouchEnd = event.timeStamp;
+      if (!soon || !event.cancelable || event.touches.length > 0) return;
+      event.preventDefault();
+      const end = event.changedTouches[0];
+      const moved =
+        !touchStart || Math.hypot(end.clientX - touchStart.x, end.clientY - touchStart.y) > 10;
+      const touched =
+        event.target.closest &&
+        event.target.closest('button, a, input, select, textarea, label, summary, canvas');
+      if (moved || !touched) return;
+      // The keys keep the focus where it is, as their own taps do.
+      if (!keys.contains(touched)) touched.focus({ preventScroll: true });
+      touched.click();
+    },
+    { passive: false },
+  );
 
   screen.addEventListener('pointerdown', (event) => {
     if (event.pointerType !== 'mouse') show(true);
   });
   // A physical keyboard's key: the player has one.
-  document.addEventListener('keydown', (event) => {
-    if (event.target !== typeHere) show(false);
-  }, true);
+  document.addEventListener(
+    'keydown',
+    (event) => {
+      if (event.target !== typeHere) show(false);
+    },
+    true,
+  );
 
   // The system keyboard. Android's send keydown with key "Unidentified" (keyCode 229) and
   // the characters as input, which a composition (an IME, a dead key) gives once, at its
   // end. Other keydowns are keys as a physical keyboard's are.
   typeHere.addEventListener('keydown', (event) => {
-    if (event.isComposing || event.keyCode === 229 || ['Unidentified', 'Process', 'Dead'].includes(event.key)) return;
+    if (
+      event.isComposing ||
+      event.keyCode === 229 ||
+      ['Unidentified', 'Process', 'Dead'].includes(event.key)
+    )
+      return;
     event.preventDefault();
     if (Module.hangmanKeys) Module.hangmanKeys.keydown(event);
   });

@@ -26,15 +26,20 @@ const idleSeconds = Number(process.env.BENCH_IDLE_SECONDS || 20);
 const idleRuns = Number(process.env.BENCH_IDLE_RUNS || 3);
 const keys = Number(process.env.BENCH_KEYS || 60);
 // Which figures to take: BENCH_FIGURES=first,repeat for the start-up alone.
-const figuresWanted = (process.env.BENCH_FIGURES || 'first,repeat,answered,idle,keys,firefox')
-  .split(',');
+const figuresWanted = (
+  process.env.BENCH_FIGURES || 'first,repeat,answered,idle,keys,firefox'
+).split(',');
 // The keys of the per-key profile.
 const profiledKeys = Number(process.env.BENCH_PROFILED_KEYS || 400);
 
 // A school laptop: the CPU six times slower, and a slow school network.
 const slowCpu = 6;
-const slowNetwork = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
-  uploadThroughput: 1.6e6 / 8 };
+const slowNetwork = {
+  offline: false,
+  latency: 150,
+  downloadThroughput: 1.6e6 / 8,
+  uploadThroughput: 1.6e6 / 8,
+};
 
 // In the page: at each animation frame after a draw on the canvas, the picture read back
 // from it (a hash of its pixels) and the frame's time (from the start of the navigation).
@@ -76,10 +81,11 @@ function watchPicture() {
       mark('first drawn frame', time);
       drawn = false;
       const canvas = document.getElementById('screen');
-      const pixels = new Int32Array(canvas.getContext('2d')
-        .getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      const pixels = new Int32Array(
+        canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer,
+      );
       let hash = 0;
-      for (let at = 0; at < pixels.length; ++at) hash = Math.imul(hash, 31) + pixels[at] | 0;
+      for (let at = 0; at < pixels.length; ++at) hash = (Math.imul(hash, 31) + pixels[at]) | 0;
       window.benchFrames.push([time, hash]);
       // The answered figure's key (answeredVisit).
       if (window.benchFrames.length === 1 && window.benchPictureShown) window.benchPictureShown();
@@ -91,11 +97,15 @@ function watchPicture() {
 
 // In the page, for the game: when the first key was pressed (benchKeyAt) and the animation frame
 // that first showed the program's name screen (benchAnswered), which the program draws as it
-// hands over the screen's text (console/browser.js).
+// hands over the screen's text (console/browser/browser.js).
 function watchNameScreen() {
-  document.addEventListener('keydown', (event) => {
-    if (window.benchKeyAt === undefined) window.benchKeyAt = event.timeStamp;
-  }, true);
+  document.addEventListener(
+    'keydown',
+    (event) => {
+      if (window.benchKeyAt === undefined) window.benchKeyAt = event.timeStamp;
+    },
+    true,
+  );
   document.addEventListener('hangman-text', (event) => {
     if (!event.detail.some((row) => row.includes('Enter name and press <ENTER>:'))) return;
     requestAnimationFrame((time) => {
@@ -117,9 +127,13 @@ function watchDraws() {
     heardAt = performance.now();
   };
   document.addEventListener('keydown', note, true);
-  document.addEventListener('pointerdown', (event) => {
-    if (event.target.closest && event.target.closest('#touch-keys')) note(event);
-  }, true);
+  document.addEventListener(
+    'pointerdown',
+    (event) => {
+      if (event.target.closest && event.target.closest('#touch-keys')) note(event);
+    },
+    true,
+  );
   for (const name of ['putImageData', 'fillRect']) {
     const draw = CanvasRenderingContext2D.prototype[name];
     CanvasRenderingContext2D.prototype[name] = function (...args) {
@@ -163,7 +177,9 @@ function browserCpuNanoseconds() {
     if (up !== process.pid) continue;
     try {
       for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
-        total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+        total += Number(
+          fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0],
+        );
       }
     } catch {
       // The process ended meanwhile.
@@ -182,13 +198,19 @@ async function serve(folder) {
       probe.close(() => found(free));
     });
   });
-  const command = process.env.BENCH_SERVER ||
-    `python3 ${path.join(here, '../../scripts/serve.py')} DIR PORT`;
-  const server = spawn('sh', ['-c', `exec ${command.replace('DIR', folder).replace('PORT', port)}`],
-    { stdio: 'ignore' });
+  const command =
+    process.env.BENCH_SERVER || `python3 ${path.join(here, '../../scripts/serve.py')} DIR PORT`;
+  const server = spawn(
+    'sh',
+    ['-c', `exec ${command.replace('DIR', folder).replace('PORT', port)}`],
+    { stdio: 'ignore' },
+  );
   for (let tries = 0; ; ++tries) {
     const up = await new Promise((answer) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); answer(true); });
+      const socket = net.connect(port, '127.0.0.1', () => {
+        socket.end();
+        answer(true);
+      });
       socket.on('error', () => answer(false));
     });
     if (up) break;
@@ -217,7 +239,10 @@ async function serve(folder) {
   await new Promise((listening) => proxy.listen(0, '127.0.0.1', listening));
   return {
     url: `http://127.0.0.1:${proxy.address().port}/`,
-    visit() { requests = []; bytes = 0; },
+    visit() {
+      requests = [];
+      bytes = 0;
+    },
     visited: () => ({ requests, bytes }),
     close: async () => {
       server.kill();
@@ -269,11 +294,18 @@ async function settledPicture(page, slow) {
 
 // The start-up's own marks (performance.mark), when the page makes any.
 function marks(page) {
-  return page.evaluate(() => Object.fromEntries([
-    ...performance.getEntriesByType('resource').filter((entry) => /\.(js|wasm)$/.test(entry.name))
-      .map((entry) => [`${entry.name.replace(/.*\//, '')} arrived`, entry.responseEnd]),
-    ...performance.getEntriesByType('navigation').map((entry) => ['page arrived', entry.responseEnd]),
-    ...performance.getEntriesByType('mark').map((entry) => [entry.name, entry.startTime])]));
+  return page.evaluate(() =>
+    Object.fromEntries([
+      ...performance
+        .getEntriesByType('resource')
+        .filter((entry) => /\.(js|wasm)$/.test(entry.name))
+        .map((entry) => [`${entry.name.replace(/.*\//, '')} arrived`, entry.responseEnd]),
+      ...performance
+        .getEntriesByType('navigation')
+        .map((entry) => ['page arrived', entry.responseEnd]),
+      ...performance.getEntriesByType('mark').map((entry) => [entry.name, entry.startTime]),
+    ]),
+  );
 }
 
 // A first visit (a new profile, nothing cached): the first picture, what the page marked,
@@ -286,10 +318,14 @@ async function firstVisit(server, file, slow = {}) {
     const picture = await settledPicture(page, slow);
     await page.evaluate(async () => {
       if (!('serviceWorker' in navigator)) return;
-      const registered = await Promise.race([navigator.serviceWorker.ready,
-        new Promise((none) => setTimeout(none, 8000))]);
+      const registered = await Promise.race([
+        navigator.serviceWorker.ready,
+        new Promise((none) => setTimeout(none, 8000)),
+      ]);
       if (registered && !navigator.serviceWorker.controller) {
-        await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed));
+        await new Promise((claimed) =>
+          navigator.serviceWorker.addEventListener('controllerchange', claimed),
+        );
       }
     });
     await page.waitForTimeout(1000);
@@ -304,7 +340,7 @@ async function visitBefore(context, server, file) {
   await first.goto(server.url + file);
   await settledPicture(first, {});
   await first.evaluate(async () => {
-    if ('serviceWorker' in navigator && await navigator.serviceWorker.getRegistration()) {
+    if ('serviceWorker' in navigator && (await navigator.serviceWorker.getRegistration())) {
       await navigator.serviceWorker.ready;
     }
   });
@@ -328,19 +364,27 @@ async function repeatVisit(server, file) {
 // start of the navigation to that frame, to the key, and to the frame that shows the
 // program's name screen.
 async function answeredVisit(server, slow, repeat) {
-  return withContext(async (context) => {
-    if (repeat) await visitBefore(context, server, '');
-    const page = await newPage(context, slow);
-    let pressed = null;
-    await context.exposeBinding('benchPictureShown', (source) => {
-      if (source.page === page && !pressed) pressed = page.keyboard.press('a');
-    });
-    await page.goto(server.url, { waitUntil: 'commit' });
-    await page.waitForFunction(() => window.benchAnswered !== undefined, null, { timeout: 60000 });
-    await pressed;
-    return page.evaluate(() => ({ picture: window.benchFrames[0][0], key: window.benchKeyAt,
-                                  answered: window.benchAnswered }));
-  }, [watchPicture, watchNameScreen]);
+  return withContext(
+    async (context) => {
+      if (repeat) await visitBefore(context, server, '');
+      const page = await newPage(context, slow);
+      let pressed = null;
+      await context.exposeBinding('benchPictureShown', (source) => {
+        if (source.page === page && !pressed) pressed = page.keyboard.press('a');
+      });
+      await page.goto(server.url, { waitUntil: 'commit' });
+      await page.waitForFunction(() => window.benchAnswered !== undefined, null, {
+        timeout: 60000,
+      });
+      await pressed;
+      return page.evaluate(() => ({
+        picture: window.benchFrames[0][0],
+        key: window.benchKeyAt,
+        answered: window.benchAnswered,
+      }));
+    },
+    [watchPicture, watchNameScreen],
+  );
 }
 
 // The minimal emscripten program's first picture in the same conditions.
@@ -356,13 +400,13 @@ async function emscriptenVisit(server, slow, repeat) {
 // Percent of one core the browser uses over idleSeconds, the page settled as `ready` leaves it.
 async function idleCpu(url, ready) {
   return withContext(async (context) => {
-    const page = context.pages()[0] || await context.newPage();
+    const page = context.pages()[0] || (await context.newPage());
     await page.goto(url);
     await ready(page);
     await page.waitForTimeout(3000);
     const before = browserCpuNanoseconds();
     await page.waitForTimeout(idleSeconds * 1000);
-    return (browserCpuNanoseconds() - before) / 1e9 / idleSeconds * 100;
+    return ((browserCpuNanoseconds() - before) / 1e9 / idleSeconds) * 100;
   });
 }
 
@@ -370,7 +414,7 @@ async function idleCpu(url, ready) {
 // Backspace by turns (the name prompt echoes and rubs out one character).
 async function keyToCanvas(url, ready) {
   return withContext(async (context) => {
-    const page = context.pages()[0] || await context.newPage();
+    const page = context.pages()[0] || (await context.newPage());
     await page.goto(url);
     await ready(page);
     for (let key = 0; key < keys; ++key) {
@@ -378,33 +422,43 @@ async function keyToCanvas(url, ready) {
       await page.waitForTimeout(50);
     }
     // The first keys also start the sound.
-    return page.evaluate(() => ({ event: window.benchKeys.slice(4), heard: window.benchHeard.slice(4) }));
+    return page.evaluate(() => ({
+      event: window.benchKeys.slice(4),
+      heard: window.benchHeard.slice(4),
+    }));
   }, watchDraws);
 }
 
 // The same with taps on the on-screen keys of a phone, from the touch's pointerdown.
 async function tapToCanvas(url, ready) {
-  return withContext(async (context) => {
-    const page = context.pages()[0] || await context.newPage();
-    await page.goto(url);
-    await ready(page);
-    for (let key = 0; key < keys; ++key) {
-      await page.locator(`#touch-keys [data-key="${key % 2 ? 'Backspace' : 'a'}"]`).tap();
-      await page.waitForTimeout(50);
-    }
-    return page.evaluate(() => ({ event: window.benchKeys.slice(4), heard: window.benchHeard.slice(4) }));
-  }, watchDraws, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  return withContext(
+    async (context) => {
+      const page = context.pages()[0] || (await context.newPage());
+      await page.goto(url);
+      await ready(page);
+      for (let key = 0; key < keys; ++key) {
+        await page.locator(`#touch-keys [data-key="${key % 2 ? 'Backspace' : 'a'}"]`).tap();
+        await page.waitForTimeout(50);
+      }
+      return page.evaluate(() => ({
+        event: window.benchKeys.slice(4),
+        heard: window.benchHeard.slice(4),
+      }));
+    },
+    watchDraws,
+    { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+  );
 }
 
 // Microseconds of the page's own JavaScript for each key, from a CPU profile of
 // `profiledKeys` keys (a letter and a Backspace by turns, 20 ms apart): the samples in the
 // page's functions (and the program and the browser's functions they call, and the garbage
 // collector), each run of them with no gap of 2 ms a key's; and of that the screen's text
-// handed to the screen reader's mirror (hangman_screen_text, console/browser.js, and what it
+// handed to the screen reader's mirror (hangman_screen_text, console/browser/browser.js, and what it
 // calls).
 async function keyJavaScript(url, ready) {
   return withContext(async (context) => {
-    const page = context.pages()[0] || await context.newPage();
+    const page = context.pages()[0] || (await context.newPage());
     await page.goto(url);
     await ready(page);
     const cdp = await context.newCDPSession(page);
@@ -418,7 +472,8 @@ async function keyJavaScript(url, ready) {
     const { profile } = await cdp.send('Profiler.stop');
     const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
     const parents = new Map();
-    for (const node of profile.nodes) for (const child of node.children || []) parents.set(child, node.id);
+    for (const node of profile.nodes)
+      for (const child of node.children || []) parents.set(child, node.id);
     const notJavaScript = ['(idle)', '(program)', '(root)'];
     const withinText = (id) => {
       for (let at = id; at !== undefined; at = parents.get(at)) {
@@ -459,8 +514,9 @@ async function firefoxKeyToCanvas(gameUrl, minimalUrl) {
   let firefox = process.env.HANGMAN_FIREFOX;
   if (!firefox) {
     try {
-      firefox = execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'],
-        { encoding: 'utf8' }).trim();
+      firefox = execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'], {
+        encoding: 'utf8',
+      }).trim();
     } catch {
       return { skipped: 'no firefox-esr (or firefox) on PATH nor HANGMAN_FIREFOX' };
     }
@@ -469,9 +525,13 @@ async function firefoxKeyToCanvas(gameUrl, minimalUrl) {
   let version = '';
   const visit = async (url, game) => {
     // Timers at their full precision, as Chromium's are for a page on 127.0.0.1.
-    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefox,
-      headless: true, userDataDir: temporaryDirectory('bench-firefox'),
-      extraPrefsFirefox: { 'privacy.reduceTimerPrecision': false } });
+    const browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: firefox,
+      headless: true,
+      userDataDir: temporaryDirectory('bench-firefox'),
+      extraPrefsFirefox: { 'privacy.reduceTimerPrecision': false },
+    });
     try {
       version = await browser.version();
       const page = await browser.newPage();
@@ -493,8 +553,8 @@ async function firefoxKeyToCanvas(gameUrl, minimalUrl) {
   };
   const figures = { game: [], minimal: [] };
   for (let turn = 0; turn < 3; ++turn) {
-    figures.game.push(...await visit(gameUrl, true));
-    figures.minimal.push(...await visit(minimalUrl, false));
+    figures.game.push(...(await visit(gameUrl, true)));
+    figures.minimal.push(...(await visit(minimalUrl, false)));
   }
   return { ...figures, version };
 }
@@ -504,7 +564,7 @@ async function firefoxKeyToCanvas(gameUrl, minimalUrl) {
 // (wall time - samples played) within each run of the device, and the block's length.
 async function speakerClock(url) {
   return withContext(async (context) => {
-    const page = context.pages()[0] || await context.newPage();
+    const page = context.pages()[0] || (await context.newPage());
     await page.goto(url);
     await page.locator('#stage[data-state="start"]').waitFor();
     await page.evaluate(() => {
@@ -529,7 +589,7 @@ async function speakerClock(url) {
       let run = null;
       let last = -Infinity;
       for (const [at, count] of window.benchBlocks) {
-        if (at - last > 100) runs.push(run = { start: at, samples: 0, offsets: [] });
+        if (at - last > 100) runs.push((run = { start: at, samples: 0, offsets: [] }));
         run.offsets.push(at - run.start - run.samples / 48);
         run.samples += count;
         last = at;
@@ -538,7 +598,9 @@ async function speakerClock(url) {
       return {
         runs: long.length,
         blocks: long.reduce((sum, each) => sum + each.offsets.length, 0),
-        spread: Math.max(...long.map((each) => Math.max(...each.offsets) - Math.min(...each.offsets))),
+        spread: Math.max(
+          ...long.map((each) => Math.max(...each.offsets) - Math.min(...each.offsets)),
+        ),
         block: window.benchBlocks.length ? window.benchBlocks[0][1] / 48 : 0,
       };
     });
@@ -551,11 +613,19 @@ const times = (a, b) => `${(a / b).toFixed(2)}x`;
 
 // Each file of the folder that a server sends (not the precompressed copies): raw, gzipped.
 function fileSizes(folder) {
-  return fs.readdirSync(folder).filter((file) => !/\.(gz|br)$/.test(file)).sort().map((file) => {
-    const data = fs.readFileSync(path.join(folder, file));
-    return { file, raw: data.length, gzipped: zlib.gzipSync(data, { level: 9 }).length,
-      brotli: zlib.brotliCompressSync(data).length };
-  });
+  return fs
+    .readdirSync(folder)
+    .filter((file) => !/\.(gz|br)$/.test(file))
+    .sort()
+    .map((file) => {
+      const data = fs.readFileSync(path.join(folder, file));
+      return {
+        file,
+        raw: data.length,
+        gzipped: zlib.gzipSync(data, { level: 9 }).length,
+        brotli: zlib.brotliCompressSync(data).length,
+      };
+    });
 }
 
 const gameServer = await serve(site);
@@ -570,7 +640,9 @@ const subjects = [
 const started = async (page) => {
   await page.locator('#stage[data-state="start"]').waitFor();
   const picture = page.locator('#screen');
-  await (await page.evaluate(() => matchMedia('(pointer: coarse)').matches) ? picture.tap() : picture.click());
+  await ((await page.evaluate(() => matchMedia('(pointer: coarse)').matches))
+    ? picture.tap()
+    : picture.click());
   await page.waitForTimeout(500);
 };
 const atMenu = async (page) => {
@@ -583,10 +655,14 @@ const atMenu = async (page) => {
 };
 const atNamePrompt = started;
 try {
-  console.log(`Browser benchmark (Chromium headless, served from 127.0.0.1 by ${process.env.BENCH_SERVER ? 'BENCH_SERVER' : 'scripts/serve.py'}; medians of ${loads} visits)`);
+  console.log(
+    `Browser benchmark (Chromium headless, served from 127.0.0.1 by ${process.env.BENCH_SERVER ? 'BENCH_SERVER' : 'scripts/serve.py'}; medians of ${loads} visits)`,
+  );
   console.log('  files of the site:');
   for (const { file, raw, gzipped, brotli } of fileSizes(site)) {
-    console.log(`    ${file.padEnd(24)} ${kb(raw).padStart(9)} raw ${kb(gzipped).padStart(9)} gzipped ${kb(brotli).padStart(9)} brotli`);
+    console.log(
+      `    ${file.padEnd(24)} ${kb(raw).padStart(9)} raw ${kb(gzipped).padStart(9)} gzipped ${kb(brotli).padStart(9)} brotli`,
+    );
   }
   if (figuresWanted.includes('first')) await firstVisits();
   if (figuresWanted.includes('repeat')) await repeatVisits();
@@ -600,7 +676,9 @@ try {
 
 async function firstVisits() {
   // The subjects by turns, so that the machine's moods of the moment weigh on each alike.
-  const figures = Object.fromEntries(subjects.map(([name]) => [name, { fast: [], cpu: [], network: [] }]));
+  const figures = Object.fromEntries(
+    subjects.map(([name]) => [name, { fast: [], cpu: [], network: [] }]),
+  );
   for (let load = 0; load < loads; ++load) {
     for (const [name, server, file] of subjects) {
       const { fast, cpu, network } = figures[name];
@@ -615,27 +693,51 @@ async function firstVisits() {
       const values = pictures(figures[name][key]);
       return `${name} ${ms(median(values))} (${ms(Math.min(...values))}-${ms(Math.max(...values))})`;
     });
-    console.log(`  ${what.padEnd(28)} ${cells.join(', ')}${target ? '; ' + target(
-      median(pictures(figures.game[key])), median(pictures(figures['minimal page'][key])),
-      median(pictures(figures['minimal emscripten'][key]))) : ''}`);
+    console.log(
+      `  ${what.padEnd(28)} ${cells.join(', ')}${
+        target
+          ? '; ' +
+            target(
+              median(pictures(figures.game[key])),
+              median(pictures(figures['minimal page'][key])),
+              median(pictures(figures['minimal emscripten'][key])),
+            )
+          : ''
+      }`,
+    );
   };
   console.log('  first picture, first visit (median (fastest-slowest)):');
-  row('at full speed', 'fast', (game, page) => `game ${times(game, page)} the minimal page (target 2x)`);
+  row(
+    'at full speed',
+    'fast',
+    (game, page) => `game ${times(game, page)} the minimal page (target 2x)`,
+  );
   row(`CPU ${slowCpu}x slower`, 'cpu', () => 'target game 1000 ms');
-  row('1.6 Mbit/s, 150 ms', 'network', (game, page, emscripten) => `game ${times(game, emscripten)} the minimal emscripten program (target 1.5x)`);
+  row(
+    '1.6 Mbit/s, 150 ms',
+    'network',
+    (game, page, emscripten) =>
+      `game ${times(game, emscripten)} the minimal emscripten program (target 1.5x)`,
+  );
   const gameMarks = figures.game.fast.map((visit) => visit.marks);
   const slowMarks = figures.game.cpu.map((visit) => visit.marks);
   if (Object.keys(gameMarks[0]).length) {
-    console.log('  the game\'s start-up, median ms from the navigation (full speed / CPU 6x slower):');
+    console.log(
+      "  the game's start-up, median ms from the navigation (full speed / CPU 6x slower):",
+    );
     const at = (name) => median(gameMarks.map((each) => each[name]));
     for (const name of Object.keys(gameMarks[0]).sort((a, b) => at(a) - at(b))) {
-      console.log(`    ${name.padEnd(40)} ${ms(median(gameMarks.map((each) => each[name])))} / ${ms(median(slowMarks.map((each) => each[name])))}`);
+      console.log(
+        `    ${name.padEnd(40)} ${ms(median(gameMarks.map((each) => each[name])))} / ${ms(median(slowMarks.map((each) => each[name])))}`,
+      );
     }
   }
   for (const [name] of subjects) {
     const visit = figures[name].fast[0];
     const twice = visit.requests.filter((request, at) => visit.requests.indexOf(request) !== at);
-    console.log(`  bytes over the wire, ${name}: ${kb(median(figures[name].fast.map((each) => each.bytes)))} in ${visit.requests.length} requests${twice.length ? `, asked twice: ${twice.join(', ')}` : ''}${name === 'game' ? ' (target 200 KB)' : ''}`);
+    console.log(
+      `  bytes over the wire, ${name}: ${kb(median(figures[name].fast.map((each) => each.bytes)))} in ${visit.requests.length} requests${twice.length ? `, asked twice: ${twice.join(', ')}` : ''}${name === 'game' ? ' (target 200 KB)' : ''}`,
+    );
     if (name === 'game') console.log(`    ${visit.requests.join(', ')}`);
   }
 }
@@ -645,11 +747,14 @@ async function repeatVisits() {
   const compared = subjects.slice(0, 2);
   const repeats = Object.fromEntries(compared.map(([name]) => [name, []]));
   for (let load = 0; load < loads; ++load) {
-    for (const [name, server, file] of compared) repeats[name].push(await repeatVisit(server, file));
+    for (const [name, server, file] of compared)
+      repeats[name].push(await repeatVisit(server, file));
   }
   const repeatGame = median(repeats.game.map((visit) => visit.picture));
   const repeatPage = median(repeats['minimal page'].map((visit) => visit.picture));
-  console.log(`  first picture, repeat visit: game ${ms(repeatGame)} (${kb(median(repeats.game.map((visit) => visit.bytes)))} over the wire), minimal page ${ms(repeatPage)}; game ${times(repeatGame, repeatPage)} (target 1.5x)`);
+  console.log(
+    `  first picture, repeat visit: game ${ms(repeatGame)} (${kb(median(repeats.game.map((visit) => visit.bytes)))} over the wire), minimal page ${ms(repeatPage)}; game ${times(repeatGame, repeatPage)} (target 1.5x)`,
+  );
 }
 
 // A key pressed the moment the start picture shows, to the program's name screen, against the
@@ -660,7 +765,11 @@ async function answered() {
     [`first visit, CPU ${slowCpu}x slower`, { cpu: slowCpu }, false],
     ['repeat visit, full speed', {}, true],
     [`repeat visit, CPU ${slowCpu}x slower`, { cpu: slowCpu }, true],
-    [`school laptop (CPU ${slowCpu}x, 1.6 Mbit/s, 150 ms)`, { cpu: slowCpu, network: slowNetwork }, false],
+    [
+      `school laptop (CPU ${slowCpu}x, 1.6 Mbit/s, 150 ms)`,
+      { cpu: slowCpu, network: slowNetwork },
+      false,
+    ],
   ];
   const figures = conditions.map(() => ({ game: [], picture: [], key: [], emscripten: [] }));
   for (let load = 0; load < loads; ++load) {
@@ -672,12 +781,17 @@ async function answered() {
       figures[at].emscripten.push(await emscriptenVisit(emscriptenServer, slow, repeat));
     }
   }
-  console.log('  answered: a key at the start picture to the name screen, against the minimal emscripten program\'s first picture (median (fastest-slowest)):');
-  const spread = (values) => `${ms(median(values))} (${ms(Math.min(...values))}-${ms(Math.max(...values))})`;
+  console.log(
+    "  answered: a key at the start picture to the name screen, against the minimal emscripten program's first picture (median (fastest-slowest)):",
+  );
+  const spread = (values) =>
+    `${ms(median(values))} (${ms(Math.min(...values))}-${ms(Math.max(...values))})`;
   for (const [at, [what]] of conditions.entries()) {
     const { game, picture, key, emscripten } = figures[at];
     const school = what.startsWith('school');
-    console.log(`    ${what.padEnd(40)} game ${spread(game)} (picture at ${ms(median(picture))}, key at ${ms(median(key))}), minimal emscripten ${spread(emscripten)}; game ${times(median(game), median(emscripten))} (target 1.3x${school ? ' and 1000 ms' : ''})`);
+    console.log(
+      `    ${what.padEnd(40)} game ${spread(game)} (picture at ${ms(median(picture))}, key at ${ms(median(key))}), minimal emscripten ${spread(emscripten)}; game ${times(median(game), median(emscripten))} (target 1.3x${school ? ' and 1000 ms' : ''})`,
+    );
   }
 }
 
@@ -688,24 +802,36 @@ async function idle() {
     blank.push(await idleCpu('about:blank', async () => {}));
     menu.push(await idleCpu(gameServer.url, atMenu));
   }
-  console.log(`  CPU waiting, % of a core:  game at the menu ${median(menu).toFixed(3)}, blank page ${median(blank).toFixed(3)} (medians of ${idleRuns} runs of ${idleSeconds} s; target game within 0.1 of blank)`);
+  console.log(
+    `  CPU waiting, % of a core:  game at the menu ${median(menu).toFixed(3)}, blank page ${median(blank).toFixed(3)} (medians of ${idleRuns} runs of ${idleSeconds} s; target game within 0.1 of blank)`,
+  );
 }
 
 async function keysAndSound() {
   const clock = await speakerClock(gameServer.url);
-  console.log(`  speaker's clock:           blocks of ${clock.block.toFixed(1)} ms; wall time less samples played spreads ${clock.spread.toFixed(1)} ms at most (${clock.runs} runs of the device, ${clock.blocks} blocks)`);
+  console.log(
+    `  speaker's clock:           blocks of ${clock.block.toFixed(1)} ms; wall time less samples played spreads ${clock.spread.toFixed(1)} ms at most (${clock.runs} runs of the device, ${clock.blocks} blocks)`,
+  );
   const gameKeys = await keyToCanvas(gameServer.url, atNamePrompt);
   const minimalKeys = await keyToCanvas(minimalServer.url + 'minimal.html', async () => {});
   const gameTaps = await tapToCanvas(gameServer.url, atNamePrompt);
   const minimalTaps = await tapToCanvas(minimalServer.url + 'minimal.html', async () => {});
   const spread = (times) => `${median(times).toFixed(1)}/${percentile(times, 0.9).toFixed(1)} ms`;
-  console.log(`  key to canvas, median/p90: game ${spread(gameKeys.event)}, minimal ${spread(minimalKeys.event)} (target minimal + 2 ms)`);
-  console.log(`  tap to canvas, median/p90: game ${spread(gameTaps.event)}, minimal ${spread(minimalTaps.event)} (a phone's on-screen keys, from the touch's pointerdown)`);
-  console.log(`    from the page's first listener: key ${spread(gameKeys.heard)}, tap ${spread(gameTaps.heard)}; minimal key ${spread(minimalKeys.heard)}, tap ${spread(minimalTaps.heard)} (target tap within 1 ms of key)`);
+  console.log(
+    `  key to canvas, median/p90: game ${spread(gameKeys.event)}, minimal ${spread(minimalKeys.event)} (target minimal + 2 ms)`,
+  );
+  console.log(
+    `  tap to canvas, median/p90: game ${spread(gameTaps.event)}, minimal ${spread(minimalTaps.event)} (a phone's on-screen keys, from the touch's pointerdown)`,
+  );
+  console.log(
+    `    from the page's first listener: key ${spread(gameKeys.heard)}, tap ${spread(gameTaps.heard)}; minimal key ${spread(minimalKeys.heard)}, tap ${spread(minimalTaps.heard)} (target tap within 1 ms of key)`,
+  );
   const gameWork = await keyJavaScript(gameServer.url, atNamePrompt);
   const minimalWork = await keyJavaScript(minimalServer.url + 'minimal.html', async () => {});
   const us = (values) => `${median(values).toFixed(0)}/${percentile(values, 0.9).toFixed(0)} us`;
-  console.log(`  per-key JavaScript, median/p90 of ${profiledKeys} keys profiled: game ${us(gameWork.all)} (the screen reader's text ${us(gameWork.text)}), minimal ${us(minimalWork.all)} (target game 100 us)`);
+  console.log(
+    `  per-key JavaScript, median/p90 of ${profiledKeys} keys profiled: game ${us(gameWork.all)} (the screen reader's text ${us(gameWork.text)}), minimal ${us(minimalWork.all)} (target game 100 us)`,
+  );
 }
 
 async function firefoxKeys() {
@@ -715,5 +841,7 @@ async function firefoxKeys() {
     return;
   }
   const spread = (times) => `${median(times).toFixed(2)}/${percentile(times, 0.9).toFixed(2)} ms`;
-  console.log(`  Firefox key to canvas, median/p90: game ${spread(figures.game)}, minimal ${spread(figures.minimal)}; game ${(median(figures.game) - median(figures.minimal)).toFixed(2)} ms slower (target 0.2 ms; ${figures.version})`);
+  console.log(
+    `  Firefox key to canvas, median/p90: game ${spread(figures.game)}, minimal ${spread(figures.minimal)}; game ${(median(figures.game) - median(figures.minimal)).toFixed(2)} ms slower (target 0.2 ms; ${figures.version})`,
+  );
 }

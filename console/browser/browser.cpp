@@ -1,6 +1,6 @@
 // The console in a web browser: a canvas shows the picture, the page's keyboard events are the
 // game's keys, the page's clock keeps time, WebAudio plays the speaker and the browser's
-// storage keeps the files that the player writes. Its page side is console/browser.js.
+// storage keeps the files that the player writes. Its page side is console/browser/browser.js.
 
 #include <emscripten.h>
 
@@ -21,7 +21,7 @@
 #include "console/start_picture.h"
 #include "console/window.h"
 
-// Implemented in console/browser.js. The storage calls answer 0, or 1 when the storage is
+// Implemented in console/browser/browser.js. The storage calls answer 0, or 1 when the storage is
 // full, 2 when there is none to be had.
 extern "C" {
 void hangman_open_page(const char* title, int audioRate);
@@ -249,7 +249,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hangman_audio_idle() {
     return thePage.audioIdle();
 }
 
-// console/browser.js lists console::Key and console::HostAction by value.
+// console/browser/browser.js lists console::Key and console::HostAction by value.
 static_assert(static_cast<int>(console::Key::PrintScreen) == 32);
 static_assert(static_cast<int>(console::HostAction::ToggleFullscreen) == 1);
 static_assert(static_cast<int>(console::HostAction::ToggleSound) == 3);

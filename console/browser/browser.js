@@ -1,4 +1,4 @@
-// The page side of the console in a web browser (console/browser.cpp): the canvas, the keys,
+// The page side of the console in a web browser (console/browser/browser.cpp): the canvas, the keys,
 // the waits, WebAudio and the browser's storage. The page's own controls reach the storage
 // through Module.hangmanStorage, and hear of the screen's text through 'hangman-text' events.
 
@@ -31,18 +31,66 @@ mergeInto(LibraryManager.library, {
 
     // console::Key (console/keymap.h) by value: the event.code of each key it tells apart.
     // Letter and Function are told by the key's letter and F1 to F12.
-    keyCodes: [null, 'Letter', 'Enter', 'NumpadEnter', 'Escape', 'Backspace', 'Tab', 'Function',
-               'Home', 'ArrowUp', 'PageUp', 'ArrowLeft', 'ArrowRight', 'End', 'ArrowDown',
-               'PageDown', 'Insert', 'Delete', 'Numpad0', 'Numpad1', 'Numpad2', 'Numpad3',
-               'Numpad4', 'Numpad5', 'Numpad6', 'Numpad7', 'Numpad8', 'Numpad9', 'NumpadDecimal',
-               'BracketLeft', 'Backslash', 'BracketRight', 'PrintScreen'],
+    keyCodes: [
+      null,
+      'Letter',
+      'Enter',
+      'NumpadEnter',
+      'Escape',
+      'Backspace',
+      'Tab',
+      'Function',
+      'Home',
+      'ArrowUp',
+      'PageUp',
+      'ArrowLeft',
+      'ArrowRight',
+      'End',
+      'ArrowDown',
+      'PageDown',
+      'Insert',
+      'Delete',
+      'Numpad0',
+      'Numpad1',
+      'Numpad2',
+      'Numpad3',
+      'Numpad4',
+      'Numpad5',
+      'Numpad6',
+      'Numpad7',
+      'Numpad8',
+      'Numpad9',
+      'NumpadDecimal',
+      'BracketLeft',
+      'Backslash',
+      'BracketRight',
+      'PrintScreen',
+    ],
     // console::HostAction::ToggleFullscreen.
     toggleFullscreenAction: 1,
     // The keys whose default the browser gives up: the game's own. Reload, close and zoom
     // stay the browser's.
-    gameKeys: ['Backspace', 'Tab', 'Enter', 'NumpadEnter', 'Escape', 'ArrowUp',
-                       'ArrowDown', 'ArrowLeft', 'ArrowRight', 'F1', 'F2', 'F3', 'F4', 'F5',
-                       'F6', 'F7', 'F8', 'F9', 'F10'],
+    gameKeys: [
+      'Backspace',
+      'Tab',
+      'Enter',
+      'NumpadEnter',
+      'Escape',
+      'ArrowUp',
+      'ArrowDown',
+      'ArrowLeft',
+      'ArrowRight',
+      'F1',
+      'F2',
+      'F3',
+      'F4',
+      'F5',
+      'F6',
+      'F7',
+      'F8',
+      'F9',
+      'F10',
+    ],
 
     // console::HostAction::ToggleSound.
     toggleSoundAction: 3,
@@ -51,20 +99,24 @@ mergeInto(LibraryManager.library, {
     holding: null,
     release: null,
 
-    // One keydown handed to the console's translation of keys (console/browser.cpp): those
+    // One keydown handed to the console's translation of keys (console/browser/browser.cpp): those
     // typed while the canvas has the focus, or nothing has; the page's controls keep theirs
     // (the system keyboard's input hands its own on).
-    onKeyDown: function(event) {
+    onKeyDown: function (event) {
       if (event.target !== document.body && event.target !== hangmanPage.context.canvas) return;
       hangmanPage.keyEvent(event);
     },
 
     // A keydown given to the game: the page's, or one in the system keyboard's input.
-    keyEvent: function(event) {
+    keyEvent: function (event) {
       if (!event.metaKey && hangmanPage.gameKeys.includes(event.code)) event.preventDefault();
       const action = hangmanPage.pressKey({
-        code: event.code, key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey,
-        alt: event.altKey, meta: event.metaKey,
+        code: event.code,
+        key: event.key,
+        shift: event.shiftKey,
+        ctrl: event.ctrlKey,
+        alt: event.altKey,
+        meta: event.metaKey,
         altGraph: event.getModifierState('AltGraph'),
         numLock: event.getModifierState('NumLock'),
         capsLock: event.getModifierState('CapsLock'),
@@ -72,11 +124,11 @@ mergeInto(LibraryManager.library, {
       if (action === hangmanPage.toggleSoundAction) event.preventDefault();
     },
 
-    // A key handed to the console's translation of keys (console/browser.cpp): a keydown, or
+    // A key handed to the console's translation of keys (console/browser/browser.cpp): a keydown, or
     // a key of the page's own keyboard described as a keydown would be (code, key and the
     // modifiers, false when left out). At the start picture any key starts the program
     // instead. Returns the console::HostAction that the page carried out.
-    pressKey: function(press) {
+    pressKey: function (press) {
       hangmanPage.startAudio();
       if (hangmanPage.holding === 'start') {
         hangmanPage.startProgram();
@@ -99,10 +151,19 @@ mergeInto(LibraryManager.library, {
       const numLock = code.startsWith('Numpad') ? key.length === 1 : !!press.numLock;
       const text = Array.from(key).length === 1 ? key : '';
       const action = hangmanPage.keyDown(
-        which, letter ? letter.charCodeAt(0) : 0, function_ ? Number(function_[1]) : 0,
-        place ? place[1].toLowerCase().charCodeAt(0) : 0, !!press.shift,
-        !!press.ctrl && !altGraph, !!press.alt && !altGraph, altGraph, !!press.meta, numLock,
-        !!press.capsLock, text);
+        which,
+        letter ? letter.charCodeAt(0) : 0,
+        function_ ? Number(function_[1]) : 0,
+        place ? place[1].toLowerCase().charCodeAt(0) : 0,
+        !!press.shift,
+        !!press.ctrl && !altGraph,
+        !!press.alt && !altGraph,
+        altGraph,
+        !!press.meta,
+        numLock,
+        !!press.capsLock,
+        text,
+      );
       if (action === hangmanPage.toggleFullscreenAction) hangmanPage.toggleFullscreen();
       if (action === hangmanPage.toggleSoundAction) hangmanPage.soundChanged();
       return action;
@@ -110,31 +171,54 @@ mergeInto(LibraryManager.library, {
 
     // Text typed without a key of its own (the system keyboard's input, an IME): each
     // character one key, through the same translation as the character of a key.
-    typeText: function(text) {
+    typeText: function (text) {
       hangmanPage.startAudio();
       if (hangmanPage.holding === 'start') {
         hangmanPage.startProgram();
         return;
       }
       for (const character of Array.from(text)) {
-        hangmanPage.keyDown(0, 0, 0, 0, false, false, false, false, false, false, false,
-                            character);
+        hangmanPage.keyDown(0, 0, 0, 0, false, false, false, false, false, false, false, character);
       }
     },
 
-    keyDown: function(which, letter, function_, place, shift, ctrl, leftAlt, rightAlt, gui,
-                      numLock, capsLock, text) {
+    keyDown: function (
+      which,
+      letter,
+      function_,
+      place,
+      shift,
+      ctrl,
+      leftAlt,
+      rightAlt,
+      gui,
+      numLock,
+      capsLock,
+      text,
+    ) {
       if (!hangmanPage.keyText) hangmanPage.keyText = _malloc(8);
       stringToUTF8(text, hangmanPage.keyText, 8);
-      const action = _hangman_key_down(which, letter, function_, place, shift, ctrl, leftAlt,
-                                       rightAlt, gui, numLock, capsLock, hangmanPage.keyText);
+      const action = _hangman_key_down(
+        which,
+        letter,
+        function_,
+        place,
+        shift,
+        ctrl,
+        leftAlt,
+        rightAlt,
+        gui,
+        numLock,
+        capsLock,
+        hangmanPage.keyText,
+      );
       if (hangmanPage.wake) hangmanPage.wake();
       return action;
     },
 
     // The player's gesture at the start picture or the offer to play again: the sound may
     // start now (iOS lets it only inside the gesture's handler), then the program runs.
-    startProgram: function() {
+    startProgram: function () {
       if (!hangmanPage.release) return;
       hangmanPage.startAudio();
       const release = hangmanPage.release;
@@ -144,28 +228,34 @@ mergeInto(LibraryManager.library, {
       release();
     },
 
-    onScreenClick: function() {
+    onScreenClick: function () {
       if (hangmanPage.holding === 'start') hangmanPage.startProgram();
     },
 
-    setMuted: function(muted) {
+    setMuted: function (muted) {
       _hangman_set_muted(muted);
       hangmanPage.soundChanged();
     },
 
-    soundChanged: function() {
-      document.dispatchEvent(new CustomEvent('hangman-sound', { detail: { muted: !!_hangman_muted() } }));
+    soundChanged: function () {
+      document.dispatchEvent(
+        new CustomEvent('hangman-sound', { detail: { muted: !!_hangman_muted() } }),
+      );
     },
 
     // What the program is doing, for the page: 'start' (the start picture), 'playing', or
     // 'ended'.
-    tell: function(state) {
+    tell: function (state) {
       document.dispatchEvent(new CustomEvent('hangman-state', { detail: state }));
     },
 
-    toggleFullscreen: function() {
+    toggleFullscreen: function () {
       if (document.fullscreenElement) document.exitFullscreen();
-      else document.getElementById('stage').requestFullscreen().catch(() => {});
+      else
+        document
+          .getElementById('stage')
+          .requestFullscreen()
+          .catch(() => {});
     },
 
     // Browsers start sound only on the player's gesture: a key, a click or the end of a
@@ -173,7 +263,7 @@ mergeInto(LibraryManager.library, {
     // a touch's start is no such gesture.
     // Safari lets a context start only inside the gesture's handler: a stopped one is asked
     // here, at once, whatever was asked before.
-    startAudio: function() {
+    startAudio: function () {
       const made = hangmanPage.audio;
       if (made) {
         if (made.state !== 'running' && made.state !== 'closed' && !hangmanPage.stopping) {
@@ -202,7 +292,12 @@ mergeInto(LibraryManager.library, {
         // the next sound.
         if (_hangman_audio_idle() && audio.state === 'running' && !hangmanPage.stopping) {
           hangmanPage.stopping = true;
-          audio.suspend().catch(() => {}).then(() => { hangmanPage.stopping = false; });
+          audio
+            .suspend()
+            .catch(() => {})
+            .then(() => {
+              hangmanPage.stopping = false;
+            });
         }
       };
       processor.connect(audio.destination);
@@ -215,7 +310,7 @@ mergeInto(LibraryManager.library, {
     // iOS suspends the context of a page sent to the background, and may never let it run
     // again: back in front, the page makes a new one at the next gesture, the silent clock
     // keeping time until then.
-    onVisibilityChange: function() {
+    onVisibilityChange: function () {
       const audio = hangmanPage.audio;
       if (document.visibilityState !== 'visible' || !audio || audio.state === 'running') return;
       hangmanPage.audio = null;
@@ -228,7 +323,7 @@ mergeInto(LibraryManager.library, {
     // A resume asked while the device is stopping follows the stop. One asked while
     // another is unanswered adds nothing; a start that is still awaited keeps its allowance,
     // whatever is asked meanwhile.
-    resumeAudio: function() {
+    resumeAudio: function () {
       const audio = hangmanPage.audio;
       if (!audio || audio.state === 'closed') return;
       if (audio.state === 'running' && !hangmanPage.stopping) return;
@@ -240,10 +335,15 @@ mergeInto(LibraryManager.library, {
       if (!awaited && !hangmanPage.startFailed) hangmanPage.startingMs = now;
       if (hangmanPage.resuming) return;
       hangmanPage.resuming = true;
-      audio.resume().catch(() => {}).then(() => { hangmanPage.resuming = false; });
+      audio
+        .resume()
+        .catch(() => {})
+        .then(() => {
+          hangmanPage.resuming = false;
+        });
     },
 
-    startAllowance: function() {
+    startAllowance: function () {
       return hangmanPage.audioPlayed ? hangmanPage.restartMs : hangmanPage.firstStartMs;
     },
   },
@@ -254,7 +354,7 @@ mergeInto(LibraryManager.library, {
     held: {},
 
     // The database of stored files: file name to contents.
-    open: function() {
+    open: function () {
       if (!hangmanStorage.database) {
         hangmanStorage.database = new Promise((resolve, reject) => {
           const request = indexedDB.open('hangman', 1);
@@ -262,7 +362,9 @@ mergeInto(LibraryManager.library, {
           request.onsuccess = () => resolve(request.result);
           request.onerror = () => reject(request.error);
         });
-        hangmanStorage.database.catch(() => { hangmanStorage.database = null; });
+        hangmanStorage.database.catch(() => {
+          hangmanStorage.database = null;
+        });
       }
       return hangmanStorage.database;
     },
@@ -272,7 +374,7 @@ mergeInto(LibraryManager.library, {
     // store, or something another program put there) is no file's contents: it is moved
     // aside under a name of its own, nothing of it lost, the page is told once (the event
     // hangman-damaged-file), and the file is empty from then on.
-    read: async function(name) {
+    read: async function (name) {
       const database = await hangmanStorage.open();
       return new Promise((resolve, reject) => {
         const transaction = database.transaction('files', 'readwrite', { durability: 'strict' });
@@ -295,8 +397,11 @@ mergeInto(LibraryManager.library, {
         };
         transaction.oncomplete = () => {
           if (aside) {
-            document.dispatchEvent(new CustomEvent('hangman-damaged-file',
-              { detail: { name, aside, contents: request.result } }));
+            document.dispatchEvent(
+              new CustomEvent('hangman-damaged-file', {
+                detail: { name, aside, contents: request.result },
+              }),
+            );
           }
           resolve(bytes);
         };
@@ -307,14 +412,17 @@ mergeInto(LibraryManager.library, {
     // Stores the contents; resolves once they are on the disk, and tells the page
     // (hangman-stored). The storage is asked to last: Safari may otherwise clear a site's
     // storage after seven days unvisited.
-    write: async function(name, bytes) {
-      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+    write: async function (name, bytes) {
+      if (navigator.storage && navigator.storage.persist)
+        navigator.storage.persist().catch(() => {});
       const database = await hangmanStorage.open();
       return new Promise((resolve, reject) => {
         const transaction = database.transaction('files', 'readwrite', { durability: 'strict' });
         transaction.objectStore('files').put(bytes, name);
         transaction.oncomplete = () => {
-          document.dispatchEvent(new CustomEvent('hangman-stored', { detail: { name, size: bytes.length } }));
+          document.dispatchEvent(
+            new CustomEvent('hangman-stored', { detail: { name, size: bytes.length } }),
+          );
           resolve();
         };
         transaction.onabort = transaction.onerror = () => reject(transaction.error);
@@ -322,7 +430,7 @@ mergeInto(LibraryManager.library, {
     },
 
     // 1 when the storage is full, 2 when there is none to be had.
-    refusal: function(error) {
+    refusal: function (error) {
       return error && error.name === 'QuotaExceededError' ? 1 : 2;
     },
 
@@ -331,34 +439,44 @@ mergeInto(LibraryManager.library, {
     // desktop's window waits for another program's (words/wordfile.cpp) has it refused:
     // the page does not freeze. Without Web Locks only this page holds it.
     lockWaitMs: 2000,
-    lock: function(name) {
+    lock: function (name) {
       return new Promise((granted, refused) => {
         if (!navigator.locks) return granted();
-        navigator.locks.request('hangman ' + name,
-                                { signal: AbortSignal.timeout(hangmanStorage.lockWaitMs) },
-                                () => new Promise((release) => {
-          hangmanStorage.held[name] = release;
-          granted();
-        })).catch((error) => refused(error.name === 'TimeoutError'
-          ? new Error('another tab of the game is using the words') : error));
+        navigator.locks
+          .request(
+            'hangman ' + name,
+            { signal: AbortSignal.timeout(hangmanStorage.lockWaitMs) },
+            () =>
+              new Promise((release) => {
+                hangmanStorage.held[name] = release;
+                granted();
+              }),
+          )
+          .catch((error) =>
+            refused(
+              error.name === 'TimeoutError'
+                ? new Error('another tab of the game is using the words')
+                : error,
+            ),
+          );
       });
     },
 
-    unlock: function(name) {
+    unlock: function (name) {
       const release = hangmanStorage.held[name];
       delete hangmanStorage.held[name];
       if (release) release();
     },
 
     // Copies the stored contents over the file of the working directory.
-    load: async function(name) {
+    load: async function (name) {
       const bytes = await hangmanStorage.read(name);
       if (bytes) FS.writeFile(name, bytes);
     },
 
     // Does `work` on the file: 0 when it went through; otherwise lets go of the file's lock
     // and answers the refusal.
-    attempt: async function(name, work) {
+    attempt: async function (name, work) {
       try {
         await work();
         return 0;
@@ -370,7 +488,7 @@ mergeInto(LibraryManager.library, {
   },
 
   hangman_open_page__deps: ['$hangmanPage', '$hangmanStorage'],
-  hangman_open_page: function(title, audioRate) {
+  hangman_open_page: function (title, audioRate) {
     document.title = UTF8ToString(title);
     hangmanPage.audioRate = audioRate;
     hangmanPage.context = document.getElementById('screen').getContext('2d', { alpha: false });
@@ -383,20 +501,36 @@ mergeInto(LibraryManager.library, {
     Module.hangmanStorage = hangmanStorage;
     Module.toggleFullscreen = hangmanPage.toggleFullscreen;
     Module.hangmanKeys = {
-      keydown: hangmanPage.keyEvent, press: hangmanPage.pressKey, type: hangmanPage.typeText,
+      keydown: hangmanPage.keyEvent,
+      press: hangmanPage.pressKey,
+      type: hangmanPage.typeText,
     };
     Module.hangmanSound = { setMuted: hangmanPage.setMuted, muted: () => !!_hangman_muted() };
-    Module.playAgain = () => { if (hangmanPage.holding === 'ended') hangmanPage.startProgram(); };
+    Module.playAgain = () => {
+      if (hangmanPage.holding === 'ended') hangmanPage.startProgram();
+    };
     document.dispatchEvent(new Event('hangman-started'));
   },
 
   hangman_present__deps: ['$hangmanPage'],
-  hangman_present: function(pixels, left, top, right, bottom) {
+  hangman_present: function (pixels, left, top, right, bottom) {
     if (hangmanPage.imageMemory !== HEAPU8.buffer) {
       hangmanPage.imageMemory = HEAPU8.buffer;
-      hangmanPage.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
+      hangmanPage.image = new ImageData(
+        new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4),
+        640,
+        480,
+      );
     }
-    hangmanPage.context.putImageData(hangmanPage.image, 0, 0, left, top, right - left, bottom - top);
+    hangmanPage.context.putImageData(
+      hangmanPage.image,
+      0,
+      0,
+      left,
+      top,
+      right - left,
+      bottom - top,
+    );
     // What waits for the first picture (the page's service worker) may start.
     if (!hangmanPage.shown) {
       hangmanPage.shown = true;
@@ -407,10 +541,10 @@ mergeInto(LibraryManager.library, {
   // The rows that changed, read from the program's memory; the page gets all 30, in an array
   // that changes with the screen (a row that did not change is the same string as before).
   hangman_screen_text__deps: ['$hangmanPage'],
-  hangman_screen_text: function(grid, changedRows) {
+  hangman_screen_text: function (grid, changedRows) {
     const rows = hangmanPage.textRows;
     for (let row = 0; row < rows.length; ++row) {
-      if (!(changedRows & 1 << row)) continue;
+      if (!(changedRows & (1 << row))) continue;
       const at = (grid >> 2) + row * 80;
       rows[row] = String.fromCodePoint.apply(null, HEAPU32.subarray(at, at + 80));
     }
@@ -420,18 +554,22 @@ mergeInto(LibraryManager.library, {
   // The page's keys hear of them as 'hangman-keys' events: the characters beyond ASCII
   // that the word lists hold (offered: each character and its code-page-437 code), or the
   // keys picked in the game (picked: a string of them).
-  hangman_keys_offered: function(characters, codes) {
-    const offered = Array.from(UTF8ToString(characters), (character, index) =>
-      ({ character, code: HEAPU8[codes + index] }));
+  hangman_keys_offered: function (characters, codes) {
+    const offered = Array.from(UTF8ToString(characters), (character, index) => ({
+      character,
+      code: HEAPU8[codes + index],
+    }));
     document.dispatchEvent(new CustomEvent('hangman-keys', { detail: { offered } }));
   },
 
-  hangman_keys_picked: function(characters) {
-    document.dispatchEvent(new CustomEvent('hangman-keys', { detail: { picked: UTF8ToString(characters) } }));
+  hangman_keys_picked: function (characters) {
+    document.dispatchEvent(
+      new CustomEvent('hangman-keys', { detail: { picked: UTF8ToString(characters) } }),
+    );
   },
 
   hangman_wait__deps: ['$hangmanPage'],
-  hangman_wait: function(milliseconds) {
+  hangman_wait: function (milliseconds) {
     return Asyncify.handleSleep((wakeUp) => {
       let timer = null;
       hangmanPage.wake = () => {
@@ -444,27 +582,28 @@ mergeInto(LibraryManager.library, {
   },
 
   hangman_audio_state__deps: ['$hangmanPage'],
-  hangman_audio_state: function() {
+  hangman_audio_state: function () {
     const audio = hangmanPage.audio;
     const now = performance.now();
     // A device that stopped asking for samples is as good as stopped; one that does not
     // start within the allowance is left to start when it will.
     if (audio && audio.state === 'running' && now - hangmanPage.lastAudioMs < 250) return 1;
-    if (!audio || audio.state === 'closed' || hangmanPage.lastAudioMs > hangmanPage.startingMs) return 0;
+    if (!audio || audio.state === 'closed' || hangmanPage.lastAudioMs > hangmanPage.startingMs)
+      return 0;
     if (now - hangmanPage.startingMs < hangmanPage.startAllowance()) return 2;
     hangmanPage.startFailed = true;
     return 0;
   },
 
   hangman_resume_audio__deps: ['$hangmanPage'],
-  hangman_resume_audio: function() {
+  hangman_resume_audio: function () {
     hangmanPage.resumeAudio();
   },
 
   // A plain load finds nothing stored where there is no storage: the supplied word files
   // need none. Locking and storing say so instead.
   hangman_load_file__deps: ['$hangmanStorage'],
-  hangman_load_file: function(name) {
+  hangman_load_file: function (name) {
     return Asyncify.handleAsync(async () => {
       try {
         await hangmanStorage.load(UTF8ToString(name));
@@ -476,28 +615,31 @@ mergeInto(LibraryManager.library, {
   },
 
   hangman_lock_file__deps: ['$hangmanStorage'],
-  hangman_lock_file: function(name) {
+  hangman_lock_file: function (name) {
     const file = UTF8ToString(name);
-    return Asyncify.handleAsync(() => hangmanStorage.attempt(file, async () => {
-      await hangmanStorage.lock(file);
-      await hangmanStorage.load(file);
-    }));
+    return Asyncify.handleAsync(() =>
+      hangmanStorage.attempt(file, async () => {
+        await hangmanStorage.lock(file);
+        await hangmanStorage.load(file);
+      }),
+    );
   },
 
   hangman_unlock_file__deps: ['$hangmanStorage'],
-  hangman_unlock_file: function(name) {
+  hangman_unlock_file: function (name) {
     hangmanStorage.unlock(UTF8ToString(name));
   },
 
   hangman_store_file__deps: ['$hangmanStorage'],
-  hangman_store_file: function(name) {
+  hangman_store_file: function (name) {
     const file = UTF8ToString(name);
     return Asyncify.handleAsync(() =>
-      hangmanStorage.attempt(file, () => hangmanStorage.write(file, FS.readFile(file))));
+      hangmanStorage.attempt(file, () => hangmanStorage.write(file, FS.readFile(file))),
+    );
   },
 
   hangman_program_ended__deps: ['$hangmanStorage', '$hangmanPage'],
-  hangman_program_ended: function(status) {
+  hangman_program_ended: function (status) {
     Object.keys(hangmanStorage.held).forEach(hangmanStorage.unlock);
     hangmanPage.holding = 'ended';
     document.dispatchEvent(new CustomEvent('hangman-ended', { detail: status }));
@@ -505,7 +647,7 @@ mergeInto(LibraryManager.library, {
   },
 
   hangman_wait_for_player__deps: ['$hangmanPage'],
-  hangman_wait_for_player: function() {
+  hangman_wait_for_player: function () {
     return Asyncify.handleSleep((wakeUp) => {
       hangmanPage.release = wakeUp;
       if (!hangmanPage.holding) {

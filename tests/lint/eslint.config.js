@@ -32,7 +32,12 @@ const emscripten = readonly([
 export default [
   js.configs.recommended,
   {
-    // The page's classic scripts, which share the page's global scope.
+    // A catch may name the error it ignores.
+    rules: { 'no-unused-vars': ['error', { caughtErrors: 'none' }] },
+  },
+  {
+    // The page's classic scripts, which share the page's global scope: each names the
+    // globals of the others that it uses (/* global */) and those it gives them (/* exported */).
     files: ['web/**/*.js'],
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
@@ -51,7 +56,7 @@ export default [
   {
     // Node's, driving Chromium: the functions they hand to the page run there, beside the
     // program.
-    files: ['tests/web/*.mjs', 'bench/web/*.mjs', 'tests/lint/*.js'],
+    files: ['tests/web/*.mjs', 'tests/web/engines/*.mjs', 'bench/web/*.mjs', 'tests/lint/*.js'],
     languageOptions: {
       sourceType: 'module',
       globals: { ...globals.node, ...globals.browser, ...emscripten },

@@ -6,8 +6,16 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
-import { headlessFrame, loadWords, record, storedMisc, typeKeys, waitForPicture, withGame,
-  withServer } from './harness.mjs';
+import {
+  headlessFrame,
+  loadWords,
+  record,
+  storedMisc,
+  typeKeys,
+  waitForPicture,
+  withGame,
+  withServer,
+} from './harness.mjs';
 
 // Each kind of stored value, and what the download of a damaged one holds.
 const kinds = [
@@ -24,8 +32,13 @@ const kinds = [
 function storeValue(kind) {
   const bytes = new TextEncoder().encode('kiwi'.padEnd(15, ' '));
   const values = {
-    Uint8Array: bytes, ArrayBuffer: bytes.buffer, number: 42, object: { words: ['kiwi'] },
-    Blob: new Blob(['kiwi']), array: ['kiwi'], string: 'kiwi',
+    Uint8Array: bytes,
+    ArrayBuffer: bytes.buffer,
+    number: 42,
+    object: { words: ['kiwi'] },
+    Blob: new Blob(['kiwi']),
+    array: ['kiwi'],
+    string: 'kiwi',
   };
   return new Promise((stored, failed) => {
     const request = indexedDB.open('hangman', 1);
@@ -59,42 +72,73 @@ function storedNames() {
   });
 }
 
-test('a stored MISC.dat that is not bytes is moved aside, said once and offered', { timeout: 280000 }, async () => {
-  await withServer(async ({ url }) => {
-    for (const { kind, kept, saved } of kinds) {
-      await withGame(async ({ page }) => {
-        await page.evaluate(storeValue, kind);
-        const before = kept ? [record('kiwi')] : [];
+test(
+  'a stored MISC.dat that is not bytes is moved aside, said once and offered',
+  { timeout: 280000 },
+  async () => {
+    await withServer(async ({ url }) => {
+      for (const { kind, kept, saved } of kinds) {
+        await withGame(
+          async ({ page }) => {
+            await page.evaluate(storeValue, kind);
+            const before = kept ? [record('kiwi')] : [];
 
-        assert.deepEqual(await loadWords(page, 'words.txt', Buffer.from('pear\n')),
-          ['1 word added to MISC.dat.'], kind);
-        assert.deepEqual(await storedMisc(page), Buffer.concat([...before, record('pear')]), kind);
+            assert.deepEqual(
+              await loadWords(page, 'words.txt', Buffer.from('pear\n')),
+              ['1 word added to MISC.dat.'],
+              kind,
+            );
+            assert.deepEqual(
+              await storedMisc(page),
+              Buffer.concat([...before, record('pear')]),
+              kind,
+            );
 
-        const added = 'Ann\rxyfplum\r';
-        await typeKeys(page, added);
-        await waitForPicture(page, headlessFrame(added), `More (Y/N)? after the word (${kind})`);
-        assert.deepEqual(await storedMisc(page),
-          Buffer.concat([...before, record('pear'), record('plum')]), kind);
+            const added = 'Ann\rxyfplum\r';
+            await typeKeys(page, added);
+            await waitForPicture(
+              page,
+              headlessFrame(added),
+              `More (Y/N)? after the word (${kind})`,
+            );
+            assert.deepEqual(
+              await storedMisc(page),
+              Buffer.concat([...before, record('pear'), record('plum')]),
+              kind,
+            );
 
-        const notes = await page.$$eval('.damaged-file', (found) => found.map((note) => note.textContent));
-        const names = (await page.evaluate(storedNames)).sort();
-        if (kept) {
-          assert.deepEqual(notes, [], kind);
-          assert.deepEqual(names, ['MISC.dat'], kind);
-          return;
-        }
-        assert.equal(names.length, 2, `${kind}: ${names}`);
-        assert.equal(names[0], 'MISC.dat', kind);
-        const aside = names[1];
-        assert.match(aside, /^MISC\.dat\.damaged-\d+$/, kind);
-        assert.deepEqual(notes, ['The stored MISC.dat was damaged: it held no words that the ' +
-          'game can read, so the game goes on with an empty MISC.dat. What it held is kept: ' +
-          `Save ${aside}`], kind);
-        const [download] = await Promise.all([page.waitForEvent('download'),
-          page.click('.damaged-file button')]);
-        assert.equal(download.suggestedFilename(), aside, kind);
-        assert.equal(fs.readFileSync(await download.path(), 'utf8'), saved, kind);
-      }, { url });
-    }
-  });
-});
+            const notes = await page.$$eval('.damaged-file', (found) =>
+              found.map((note) => note.textContent),
+            );
+            const names = (await page.evaluate(storedNames)).sort();
+            if (kept) {
+              assert.deepEqual(notes, [], kind);
+              assert.deepEqual(names, ['MISC.dat'], kind);
+              return;
+            }
+            assert.equal(names.length, 2, `${kind}: ${names}`);
+            assert.equal(names[0], 'MISC.dat', kind);
+            const aside = names[1];
+            assert.match(aside, /^MISC\.dat\.damaged-\d+$/, kind);
+            assert.deepEqual(
+              notes,
+              [
+                'The stored MISC.dat was damaged: it held no words that the ' +
+                  'game can read, so the game goes on with an empty MISC.dat. What it held is kept: ' +
+                  `Save ${aside}`,
+              ],
+              kind,
+            );
+            const [download] = await Promise.all([
+              page.waitForEvent('download'),
+              page.click('.damaged-file button'),
+            ]);
+            assert.equal(download.suggestedFilename(), aside, kind);
+            assert.equal(fs.readFileSync(await download.path(), 'utf8'), saved, kind);
+          },
+          { url },
+        );
+      }
+    });
+  },
+);

@@ -42,30 +42,48 @@ class Page {
   // Clicks the element once it has stood still for a frame and its centre is its own, as
   // a person would.
   async click(selector) {
-    await this.waitFor((wanted) => new Promise((answer) => {
-      const element = document.querySelector(wanted);
-      if (!element) return answer(false);
-      element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-      const before = JSON.stringify(element.getBoundingClientRect());
-      requestAnimationFrame(() => requestAnimationFrame(() => {
-        const box = element.getBoundingClientRect();
-        const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
-        answer(element.isConnected && JSON.stringify(box) === before && box.width > 0 &&
-          !!hit && (hit === element || element.contains(hit)));
-      }));
-    }), selector, `${selector} to stand still, uncovered`);
+    await this.waitFor(
+      (wanted) =>
+        new Promise((answer) => {
+          const element = document.querySelector(wanted);
+          if (!element) return answer(false);
+          element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+          const before = JSON.stringify(element.getBoundingClientRect());
+          requestAnimationFrame(() =>
+            requestAnimationFrame(() => {
+              const box = element.getBoundingClientRect();
+              const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+              answer(
+                element.isConnected &&
+                  JSON.stringify(box) === before &&
+                  box.width > 0 &&
+                  !!hit &&
+                  (hit === element || element.contains(hit)),
+              );
+            }),
+          );
+        }),
+      selector,
+      `${selector} to stand still, uncovered`,
+    );
     await this.clickNow(selector);
   }
 
   waitForSelector(selector, seconds = 30) {
-    return this.waitFor((wanted) => !!document.querySelector(wanted), selector,
-      `the page to hold ${selector}`, seconds);
+    return this.waitFor(
+      (wanted) => !!document.querySelector(wanted),
+      selector,
+      `the page to hold ${selector}`,
+      seconds,
+    );
   }
 
   // Each byte one key as the headless script takes it: "\r" is Enter, "\b" Backspace.
   async typeKeys(keys) {
     for (const key of keys) {
-      await this.press(key === '\r' ? 'Enter' : key === '\b' ? 'Backspace' : key === ' ' ? 'Space' : key);
+      await this.press(
+        key === '\r' ? 'Enter' : key === '\b' ? 'Backspace' : key === ' ' ? 'Space' : key,
+      );
     }
   }
 }
@@ -114,7 +132,13 @@ class PuppeteerPage extends Page {
   }
 
   async resize({ width, height, deviceScaleFactor = 1, touch = false }) {
-    await this.page.setViewport({ width, height, deviceScaleFactor, hasTouch: touch, isMobile: touch });
+    await this.page.setViewport({
+      width,
+      height,
+      deviceScaleFactor,
+      hasTouch: touch,
+      isMobile: touch,
+    });
   }
 
   async screenshot(file) {
@@ -137,38 +161,62 @@ function soundEnvironment(sound) {
 
 async function launchPuppeteer(which, { profile, sound, viewport }) {
   const env = soundEnvironment(sound);
-  const options = which === 'firefox' ? {
-    browser: 'firefox',
-    executablePath: process.env.HANGMAN_FIREFOX || onPath('firefox-esr'),
-    extraPrefsFirefox: {
-      // Firefox's own audio backend only (no ALSA fallback, which this machine lacks anyway).
-      'media.autoplay.default': 1,
-      'media.autoplay.blocking_policy': 0,
-    },
-  } : {
-    browser: 'chrome',
-    executablePath: process.env.HANGMAN_CHROMIUM || onPath('chromium'),
-    // Chromium's sandbox refuses root (CI runs as root).
-    args: [...browserFlags, '--autoplay-policy=user-gesture-required',
-      ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-    // The sound goes to the device, where the sound tests hear it.
-    ignoreDefaultArgs: ['--mute-audio'],
-  };
+  const options =
+    which === 'firefox'
+      ? {
+          browser: 'firefox',
+          executablePath: process.env.HANGMAN_FIREFOX || onPath('firefox-esr'),
+          extraPrefsFirefox: {
+            // Firefox's own audio backend only (no ALSA fallback, which this machine lacks anyway).
+            'media.autoplay.default': 1,
+            'media.autoplay.blocking_policy': 0,
+          },
+        }
+      : {
+          browser: 'chrome',
+          executablePath: process.env.HANGMAN_CHROMIUM || onPath('chromium'),
+          // Chromium's sandbox refuses root (CI runs as root).
+          args: [
+            ...browserFlags,
+            '--autoplay-policy=user-gesture-required',
+            ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+          ],
+          // The sound goes to the device, where the sound tests hear it.
+          ignoreDefaultArgs: ['--mute-audio'],
+        };
   const browser = await puppeteer.launch({
-    ...options, headless: true, userDataDir: profile, env, defaultViewport: null,
+    ...options,
+    headless: true,
+    userDataDir: profile,
+    env,
+    defaultViewport: null,
   });
   const [page] = await browser.pages();
-  const shown = new PuppeteerPage(browser, page || await browser.newPage());
+  const shown = new PuppeteerPage(browser, page || (await browser.newPage()));
   await shown.resize(viewport);
   return shown;
 }
 
 // WebDriver's codes of the keys the tests press.
 const webDriverKeys = {
-  Enter: '\uE007', Backspace: '\uE003', Escape: '\uE00C', Tab: '\uE004', Space: ' ',
-  Shift: '\uE008', Control: '\uE009', Alt: '\uE00A', ArrowLeft: '\uE012', ArrowUp: '\uE013',
-  ArrowRight: '\uE014', ArrowDown: '\uE015', Home: '\uE011', End: '\uE010', Delete: '\uE017',
-  ...Object.fromEntries(Array.from({ length: 12 }, (_, at) => [`F${at + 1}`, String.fromCharCode(0xE031 + at)])),
+  Enter: '\uE007',
+  Backspace: '\uE003',
+  Escape: '\uE00C',
+  Tab: '\uE004',
+  Space: ' ',
+  Shift: '\uE008',
+  Control: '\uE009',
+  Alt: '\uE00A',
+  ArrowLeft: '\uE012',
+  ArrowUp: '\uE013',
+  ArrowRight: '\uE014',
+  ArrowDown: '\uE015',
+  Home: '\uE011',
+  End: '\uE010',
+  Delete: '\uE017',
+  ...Object.fromEntries(
+    Array.from({ length: 12 }, (_, at) => [`F${at + 1}`, String.fromCharCode(0xe031 + at)]),
+  ),
 };
 
 function freePort() {
@@ -184,8 +232,11 @@ function freePort() {
 // An X server of its own on the first free display; resolves with its name and a stop.
 function xServer() {
   return new Promise((started, failed) => {
-    const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1600x24', '-nolisten', 'tcp'],
-      { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    const x = spawn(
+      'Xvfb',
+      ['-displayfd', '3', '-screen', '0', '1920x1600x24', '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] },
+    );
     let said = '';
     x.on('error', failed);
     x.stdio[3].on('data', (data) => {
@@ -216,11 +267,13 @@ class WebDriverPage extends Page {
 
   async command(method, where, body) {
     const response = await fetch(`${this.base}/session/${this.session}${where}`, {
-      method, headers: { 'content-type': 'application/json' },
+      method,
+      headers: { 'content-type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
     });
     const { value } = await response.json();
-    if (value && value.error) throw new Error(`WebDriver ${where}: ${value.error}: ${value.message}`);
+    if (value && value.error)
+      throw new Error(`WebDriver ${where}: ${value.error}: ${value.message}`);
     return value;
   }
 
@@ -256,7 +309,10 @@ class WebDriverPage extends Page {
   }
 
   async element(selector) {
-    const found = await this.command('POST', '/element', { using: 'css selector', value: selector });
+    const found = await this.command('POST', '/element', {
+      using: 'css selector',
+      value: selector,
+    });
     return Object.values(found)[0];
   }
 
@@ -280,7 +336,8 @@ class WebDriverPage extends Page {
       if (view.width === width && view.height === height) return;
       const window = await this.command('GET', '/window/rect');
       await this.command('POST', '/window/rect', {
-        width: window.width + width - view.width, height: window.height + height - view.height,
+        width: window.width + width - view.width,
+        height: window.height + height - view.height,
       });
       await pause(100);
     }
@@ -304,8 +361,11 @@ async function launchWebKit({ sound, viewport }) {
   const x = await xServer();
   const port = await freePort();
   const env = { ...soundEnvironment(sound), DISPLAY: x.display };
-  const driver = spawn(process.env.HANGMAN_WEBKIT_DRIVER || onPath('WebKitWebDriver'),
-    [`--port=${port}`], { env, stdio: 'ignore' });
+  const driver = spawn(
+    process.env.HANGMAN_WEBKIT_DRIVER || onPath('WebKitWebDriver'),
+    [`--port=${port}`],
+    { env, stdio: 'ignore' },
+  );
   const closing = async () => {
     await stopped(driver);
     await x.stop();
@@ -315,18 +375,29 @@ async function launchWebKit({ sound, viewport }) {
     let answer;
     for (let attempt = 0; !answer; ++attempt) {
       try {
-        answer = await (await fetch(`${base}/session`, {
-          method: 'POST', headers: { 'content-type': 'application/json' },
-          body: JSON.stringify({ capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {
-            binary: process.env.HANGMAN_MINIBROWSER || miniBrowser(), args: ['--automation'],
-          } } } }),
-        })).json();
+        answer = await (
+          await fetch(`${base}/session`, {
+            method: 'POST',
+            headers: { 'content-type': 'application/json' },
+            body: JSON.stringify({
+              capabilities: {
+                alwaysMatch: {
+                  'webkitgtk:browserOptions': {
+                    binary: process.env.HANGMAN_MINIBROWSER || miniBrowser(),
+                    args: ['--automation'],
+                  },
+                },
+              },
+            }),
+          })
+        ).json();
       } catch (error) {
         if (attempt > 100) throw error;
         await pause(50);
       }
     }
-    if (!answer.value.sessionId) throw new Error(`WebKitWebDriver: ${JSON.stringify(answer.value)}`);
+    if (!answer.value.sessionId)
+      throw new Error(`WebKitWebDriver: ${JSON.stringify(answer.value)}`);
     const page = new WebDriverPage(base, answer.value.sessionId, closing);
     await page.command('POST', '/timeouts', { script: 120000 });
     await page.goto('about:blank');
@@ -339,22 +410,32 @@ async function launchWebKit({ sound, viewport }) {
 }
 
 function miniBrowser() {
-  const found = fs.readdirSync('/usr/lib').flatMap((triplet) => {
-    const folder = path.join('/usr/lib', triplet);
-    try {
-      return fs.readdirSync(folder).filter((name) => name.startsWith('webkit2gtk-'))
-        .map((name) => path.join(folder, name, 'MiniBrowser'));
-    } catch {
-      return [];
-    }
-  }).filter((file) => fs.existsSync(file));
-  if (!found.length) throw new Error('no MiniBrowser of WebKitGTK (webkit2gtk-driver) is installed');
+  const found = fs
+    .readdirSync('/usr/lib')
+    .flatMap((triplet) => {
+      const folder = path.join('/usr/lib', triplet);
+      try {
+        return fs
+          .readdirSync(folder)
+          .filter((name) => name.startsWith('webkit2gtk-'))
+          .map((name) => path.join(folder, name, 'MiniBrowser'));
+      } catch {
+        return [];
+      }
+    })
+    .filter((file) => fs.existsSync(file));
+  if (!found.length)
+    throw new Error('no MiniBrowser of WebKitGTK (webkit2gtk-driver) is installed');
   return found[0];
 }
 
 // The engine's page: a fresh profile, the desktop's viewport unless given, and the sound
 // device `sound` (soundDevice()) or none.
-export function launchEngine({ profile = temporaryDirectory('profile'), sound = null, viewport = desktop } = {}) {
+export function launchEngine({
+  profile = temporaryDirectory('profile'),
+  sound = null,
+  viewport = desktop,
+} = {}) {
   if (engine === 'webkit') return launchWebKit({ sound, viewport });
   return launchPuppeteer(engine, { profile, sound, viewport });
 }
@@ -362,10 +443,17 @@ export function launchEngine({ profile = temporaryDirectory('profile'), sound = 
 // What an engine's automation cannot give, and why: the reason to skip a test there (false
 // where it can).
 export const lacks = {
-  touch: engine === 'webkit' ? 'WebKitGTK has no touch: its automation gives a tap as a mouse click' : false,
+  touch:
+    engine === 'webkit'
+      ? 'WebKitGTK has no touch: its automation gives a tap as a mouse click'
+      : false,
   pixelRatio: engine === 'webkit' ? "MiniBrowser has no pixel ratio but the X screen's" : false,
-  focusVisible: engine === 'firefox' ? 'headless Firefox under automation matches no :focus-visible' : false,
-  phoneWindow: engine === 'webkit' ? "MiniBrowser's window is no narrower than its toolbar, wider than a phone" : false,
+  focusVisible:
+    engine === 'firefox' ? 'headless Firefox under automation matches no :focus-visible' : false,
+  phoneWindow:
+    engine === 'webkit'
+      ? "MiniBrowser's window is no narrower than its toolbar, wider than a phone"
+      : false,
 };
 
 // The canvas as palette indices (255 where a pixel is of no palette colour).
@@ -376,7 +464,7 @@ export async function canvasFrame(page) {
     const indices = new Map(colours.map((rgb, index) => [rgb, index]));
     let text = '';
     for (let at = 0; at < rgba.length; at += 4) {
-      const index = indices.get(rgba[at] << 16 | rgba[at + 1] << 8 | rgba[at + 2]);
+      const index = indices.get((rgba[at] << 16) | (rgba[at + 1] << 8) | rgba[at + 2]);
       text += String.fromCharCode(index === undefined ? 255 : index);
     }
     return btoa(text);
@@ -406,10 +494,15 @@ export async function waitForPicture(page, expected, what, seconds = 30) {
     if (found.count === 0) return;
     await pause(100);
   }
-  const shot = path.join(temporaryDirectory('failure'), `${engine}-${what.replace(/\W+/g, '-')}.png`);
+  const shot = path.join(
+    temporaryDirectory('failure'),
+    `${engine}-${what.replace(/\W+/g, '-')}.png`,
+  );
   await page.screenshot(shot);
-  throw new Error(`${engine}, ${what}: ${found.count} pixels differ from the headless console's, ` +
-    `the first at x ${found.first % 640}, y ${Math.floor(found.first / 640)} (screenshot ${shot})`);
+  throw new Error(
+    `${engine}, ${what}: ${found.count} pixels differ from the headless console's, ` +
+      `the first at x ${found.first % 640}, y ${Math.floor(found.first / 640)} (screenshot ${shot})`,
+  );
 }
 
 // Which of `pictures` (a name each) the canvas comes to show; fails if none does.

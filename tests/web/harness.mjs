@@ -13,13 +13,18 @@ import { chromium } from 'playwright-core';
 export const site = process.env.HANGMAN_SITE;
 const frameDump = process.env.HANGMAN_FRAME_DUMP;
 
-export const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500,
-  0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55,
-  0xFFFFFF];
+export const palette = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa, 0x555555,
+  0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
 
 const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.css': 'text/css', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.css': 'text/css',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves a folder's files on a free port of 127.0.0.1 until close(). Each request's path
@@ -37,7 +42,9 @@ export async function serve(root = site, { asked = null, alter = (where, data) =
         response.end();
         return;
       }
-      response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+      response.writeHead(200, {
+        'content-type': types[path.extname(file)] || 'application/octet-stream',
+      });
       response.end(alter(where, data));
     });
   });
@@ -46,10 +53,11 @@ export async function serve(root = site, { asked = null, alter = (where, data) =
   let closing;
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => closing ??= new Promise((closed) => {
-      server.closeAllConnections();
-      server.close(() => closed());
-    }),
+    close: () =>
+      (closing ??= new Promise((closed) => {
+        server.closeAllConnections();
+        server.close(() => closed());
+      })),
   };
 }
 
@@ -68,8 +76,14 @@ export function temporaryDirectory(what) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `hangman-web-${what}-`));
 }
 
-export const browserFlags = ['--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+export const browserFlags = [
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
 
 // Chromium as HANGMAN_CHROMIUM names it, or as found on PATH.
 function chromiumPath() {
@@ -100,7 +114,10 @@ export function headlessScreen(keys, directory = temporaryDirectory('frame'), la
   const out = path.join(directory, 'frame.raw');
   const text = path.join(directory, 'text.txt');
   execFileSync(frameDump, ['--text', text, keys, out, ...later], { cwd: directory });
-  return { frame: fs.readFileSync(out), rows: fs.readFileSync(text, 'utf8').split('\n').slice(0, 30) };
+  return {
+    frame: fs.readFileSync(out),
+    rows: fs.readFileSync(text, 'utf8').split('\n').slice(0, 30),
+  };
 }
 
 export function headlessFrame(keys, directory, later = []) {
@@ -115,7 +132,7 @@ export async function canvasFrame(page) {
     const indices = new Map(colours.map((rgb, index) => [rgb, index]));
     let text = '';
     for (let at = 0; at < rgba.length; at += 4) {
-      const index = indices.get(rgba[at] << 16 | rgba[at + 1] << 8 | rgba[at + 2]);
+      const index = indices.get((rgba[at] << 16) | (rgba[at + 1] << 8) | rgba[at + 2]);
       text += String.fromCharCode(index === undefined ? 255 : index);
     }
     return btoa(text);
@@ -147,8 +164,10 @@ export async function waitForPicture(page, expected, what, seconds = 30) {
   }
   const shot = path.join(os.tmpdir(), `hangman-web-failure-${what.replace(/\W+/g, '-')}.png`);
   await page.screenshot({ path: shot });
-  throw new Error(`${what}: ${found.count} pixels differ from the headless console's, the ` +
-    `first at x ${found.first % 640}, y ${Math.floor(found.first / 640)} (screenshot ${shot})`);
+  throw new Error(
+    `${what}: ${found.count} pixels differ from the headless console's, the ` +
+      `first at x ${found.first % 640}, y ${Math.floor(found.first / 640)} (screenshot ${shot})`,
+  );
 }
 
 // Which of `pictures` (a name each) the canvas comes to show; fails if none does.
@@ -186,7 +205,9 @@ export async function storedMisc(page) {
 export async function loadWords(page, name, contents) {
   await page.setInputFiles('#load-words', { name, mimeType: 'text/plain', buffer: contents });
   await page.waitForFunction(() => document.querySelectorAll('#word-report li').length > 0);
-  const said = await page.$$eval('#word-report li', (items) => items.map((item) => item.textContent));
+  const said = await page.$$eval('#word-report li', (items) =>
+    items.map((item) => item.textContent),
+  );
   await page.evaluate(() => document.getElementById('word-report').replaceChildren());
   return said;
 }
@@ -195,9 +216,12 @@ export async function loadWords(page, name, contents) {
 // supplied file's (as it does MISC.dat's).
 export async function storeWords(page, name, words) {
   const bytes = [...Buffer.concat(words.map(record))];
-  await page.evaluate(async ([file, contents]) => {
-    await Module.hangmanStorage.write(file, new Uint8Array(contents));
-  }, [name, bytes]);
+  await page.evaluate(
+    async ([file, contents]) => {
+      await Module.hangmanStorage.write(file, new Uint8Array(contents));
+    },
+    [name, bytes],
+  );
 }
 
 // The 15-byte record of a word as the editor stores it.
@@ -208,7 +232,7 @@ export function record(word) {
 // Opens the page (in the context's first tab, or a new one) and waits until it shows its
 // start picture, the program held until the player starts it.
 export async function openStartPicture(context, url, { newTab = false } = {}) {
-  const page = (!newTab && context.pages()[0]) || await context.newPage();
+  const page = (!newTab && context.pages()[0]) || (await context.newPage());
   await page.goto(url);
   await page.locator('#stage[data-state="start"]').waitFor();
   return page;
@@ -230,16 +254,25 @@ export async function openGame(context, url, { newTab = false, tap = false } = {
 // viewport and touch in place of the desktop's (touch.mjs). `open`: 'game' for the name
 // screen (openGame, by a tap on a touch device), 'start' for the start picture, null for
 // nothing yet (page undefined).
-export async function withGame(use, { url, serving, profile = temporaryDirectory('profile'),
-  device = {}, open = 'game' } = {}) {
+export async function withGame(
+  use,
+  { url, serving, profile = temporaryDirectory('profile'), device = {}, open = 'game' } = {},
+) {
   if (!url) {
-    return withServer((server) => withGame((game) => use({ ...game, server }),
-      { url: server.url, profile, device, open }), serving);
+    return withServer(
+      (server) =>
+        withGame((game) => use({ ...game, server }), { url: server.url, profile, device, open }),
+      serving,
+    );
   }
   const context = await launch(profile, device);
   try {
-    const page = open === 'game' ? await openGame(context, url, { tap: !!device.hasTouch })
-      : open === 'start' ? await openStartPicture(context, url) : undefined;
+    const page =
+      open === 'game'
+        ? await openGame(context, url, { tap: !!device.hasTouch })
+        : open === 'start'
+          ? await openStartPicture(context, url)
+          : undefined;
     return await use({ page, context, url });
   } finally {
     await context.close();
@@ -251,7 +284,9 @@ export async function siteKept(page) {
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     if (!navigator.serviceWorker.controller) {
-      await new Promise((claimed) => navigator.serviceWorker.addEventListener('controllerchange', claimed));
+      await new Promise((claimed) =>
+        navigator.serviceWorker.addEventListener('controllerchange', claimed),
+      );
     }
   });
 }

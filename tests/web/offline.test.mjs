@@ -6,8 +6,17 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { headlessFrame, openGame, record, site, siteKept, storedMisc, typeKeys, waitForPicture,
-  withGame } from './harness.mjs';
+import {
+  headlessFrame,
+  openGame,
+  record,
+  site,
+  siteKept,
+  storedMisc,
+  typeKeys,
+  waitForPicture,
+  withGame,
+} from './harness.mjs';
 
 test('the page loads and plays offline after the first visit', { timeout: 240000 }, async () => {
   await withGame(async ({ page: first, context, url, server }) => {
@@ -23,18 +32,25 @@ test('the page loads and plays offline after the first visit', { timeout: 240000
   });
 });
 
-test('the site opened as files plays, keeps a word and logs no error', { timeout: 240000 }, async () => {
-  await withGame(async ({ context, url }) => {
-    const errors = [];
-    context.on('console', (message) => {
-      if (message.type() === 'error') errors.push(message.text());
-    });
-    context.on('weberror', (error) => errors.push(String(error.error())));
-    const page = await openGame(context, url);
-    const keys = 'Ann\rxyfkite\r';
-    await typeKeys(page, keys);
-    await waitForPicture(page, headlessFrame(keys), 'More (Y/N)? in the page opened as files');
-    assert.deepEqual(await storedMisc(page), record('kite'));
-    assert.deepEqual(errors, []);
-  }, { url: pathToFileURL(path.join(site, 'index.html')).href, open: null });
-});
+test(
+  'the site opened as files plays, keeps a word and logs no error',
+  { timeout: 240000 },
+  async () => {
+    await withGame(
+      async ({ context, url }) => {
+        const errors = [];
+        context.on('console', (message) => {
+          if (message.type() === 'error') errors.push(message.text());
+        });
+        context.on('weberror', (error) => errors.push(String(error.error())));
+        const page = await openGame(context, url);
+        const keys = 'Ann\rxyfkite\r';
+        await typeKeys(page, keys);
+        await waitForPicture(page, headlessFrame(keys), 'More (Y/N)? in the page opened as files');
+        assert.deepEqual(await storedMisc(page), record('kite'));
+        assert.deepEqual(errors, []);
+      },
+      { url: pathToFileURL(path.join(site, 'index.html')).href, open: null },
+    );
+  },
+);

@@ -12,22 +12,38 @@ const game = ['Ann\r', 'x', 'y', 'c'];
 // the layout key come first, and the keys tapped then, a step each.
 const shots = [
   { name: 'phone', device: devices['phone portrait'], words: ['banana'], steps: ['Ann'] },
-  { name: 'phone-abc', device: devices['phone portrait'], words: ['banana'], layoutTaps: 3,
-    steps: [...game, 'b', 'z'] },
-  { name: 'phone-fr', device: { ...devices['phone portrait'], locale: 'fr-FR' },
-    words: ['\x82l\x8ave'], steps: [...game, 'e', '\x8a'] },
-  { name: 'tablet', device: devices['tablet portrait'], words: ['banana'],
-    steps: [...game, 'b', 'z'] },
+  {
+    name: 'phone-abc',
+    device: devices['phone portrait'],
+    words: ['banana'],
+    layoutTaps: 3,
+    steps: [...game, 'b', 'z'],
+  },
+  {
+    name: 'phone-fr',
+    device: { ...devices['phone portrait'], locale: 'fr-FR' },
+    words: ['\x82l\x8ave'],
+    steps: [...game, 'e', '\x8a'],
+  },
+  {
+    name: 'tablet',
+    device: devices['tablet portrait'],
+    words: ['banana'],
+    steps: [...game, 'b', 'z'],
+  },
 ];
 await withServer(async ({ url }) => {
   for (const { name, device, words, layoutTaps = 0, steps } of shots) {
-    await withGame(async ({ page }) => {
-      await storeWords(page, 'Word.dat', words);
-      for (let tap = 0; tap < layoutTaps; ++tap) {
-        await page.locator('#touch-keys [data-action="layout"]').tap();
-      }
-      await play(page, [steps], () => folderWith({ 'Word.dat': words }), name);
-      await page.screenshot({ path: path.join(docs, `${name}.png`) });
-    }, { url, device });
+    await withGame(
+      async ({ page }) => {
+        await storeWords(page, 'Word.dat', words);
+        for (let tap = 0; tap < layoutTaps; ++tap) {
+          await page.locator('#touch-keys [data-action="layout"]').tap();
+        }
+        await play(page, [steps], () => folderWith({ 'Word.dat': words }), name);
+        await page.screenshot({ path: path.join(docs, `${name}.png`) });
+      },
+      { url, device },
+    );
   }
 });

@@ -35,15 +35,33 @@ function ended(child) {
 export async function startSoundDevice() {
   const folder = temporaryDirectory('pulse');
   const socket = path.join(folder, 'native');
-  const env = { ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder, PULSE_RUNTIME_PATH: folder,
-    XDG_CONFIG_HOME: folder };
-  const daemon = spawn('pulseaudio', ['--daemonize=no', '--exit-idle-time=-1', '--disallow-exit',
-    '--disable-shm', '-n', '--log-target=stderr', '--log-level=error',
-    '--load=module-null-sink sink_name=hangman rate=48000 channels=2',
-    `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
-    '--load=module-always-sink'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  const env = {
+    ...process.env,
+    HOME: folder,
+    XDG_RUNTIME_DIR: folder,
+    PULSE_RUNTIME_PATH: folder,
+    XDG_CONFIG_HOME: folder,
+  };
+  const daemon = spawn(
+    'pulseaudio',
+    [
+      '--daemonize=no',
+      '--exit-idle-time=-1',
+      '--disallow-exit',
+      '--disable-shm',
+      '-n',
+      '--log-target=stderr',
+      '--log-level=error',
+      '--load=module-null-sink sink_name=hangman rate=48000 channels=2',
+      `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
+      '--load=module-always-sink',
+    ],
+    { env, stdio: ['ignore', 'ignore', 'pipe'] },
+  );
   let said = '';
-  daemon.stderr.on('data', (data) => { said += data; });
+  daemon.stderr.on('data', (data) => {
+    said += data;
+  });
   try {
     await waitForFile(socket, 10);
   } catch (error) {
@@ -56,9 +74,21 @@ export async function startSoundDevice() {
     async record() {
       const file = path.join(folder, `recording-${Date.now()}.raw`);
       const out = fs.openSync(file, 'w');
-      const recorder = spawn('parec', ['--server', server, '--device', 'hangman.monitor',
-        '--format=s16le', `--rate=${rate}`, '--channels=1', '--raw', '--latency-msec=20'],
-      { env, stdio: ['ignore', out, 'ignore'] });
+      const recorder = spawn(
+        'parec',
+        [
+          '--server',
+          server,
+          '--device',
+          'hangman.monitor',
+          '--format=s16le',
+          `--rate=${rate}`,
+          '--channels=1',
+          '--raw',
+          '--latency-msec=20',
+        ],
+        { env, stdio: ['ignore', out, 'ignore'] },
+      );
       const end = Date.now() + 10000;
       while (fs.statSync(file).size < rate / 10) {
         if (Date.now() > end) throw new Error('parec records nothing');
@@ -108,7 +138,8 @@ export function soundingSamples(samples) {
   const block = rate / 200;
   let sounding = 0;
   for (let at = 0; at + block <= samples.length; at += block) {
-    if (samples.subarray(at, at + block).some((sample) => Math.abs(sample) > 300)) sounding += block;
+    if (samples.subarray(at, at + block).some((sample) => Math.abs(sample) > 300))
+      sounding += block;
   }
   return sounding;
 }

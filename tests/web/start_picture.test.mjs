@@ -5,28 +5,43 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { canvasFrame, nameScreen, openStartPicture, waitForPicture, withGame } from './harness.mjs';
 
-test('the start picture shows while the program loads, and a click then starts it', { timeout: 240000 }, async () => {
-  await withGame(async ({ context, url }) => {
-    let release;
-    const held = new Promise((go) => { release = go; });
-    await context.route('**/hangman.wasm', async (route) => {
-      await held;
-      await route.continue();
-    });
-    const page = context.pages()[0];
-    await page.goto(url);
-    let copy = await canvasFrame(page);
-    while (copy.every((index) => index === 0)) {
-      await page.waitForTimeout(50);
-      copy = await canvasFrame(page);
-    }
-    assert.equal(await page.locator('#stage').getAttribute('data-state'), null,
-      'the program is not up yet');
-    await page.locator('#screen').click();
-    release();
-    await waitForPicture(page, nameScreen(), 'the name screen, with no second click');
+test(
+  'the start picture shows while the program loads, and a click then starts it',
+  { timeout: 240000 },
+  async () => {
+    await withGame(
+      async ({ context, url }) => {
+        let release;
+        const held = new Promise((go) => {
+          release = go;
+        });
+        await context.route('**/hangman.wasm', async (route) => {
+          await held;
+          await route.continue();
+        });
+        const page = context.pages()[0];
+        await page.goto(url);
+        let copy = await canvasFrame(page);
+        while (copy.every((index) => index === 0)) {
+          await page.waitForTimeout(50);
+          copy = await canvasFrame(page);
+        }
+        assert.equal(
+          await page.locator('#stage').getAttribute('data-state'),
+          null,
+          'the program is not up yet',
+        );
+        await page.locator('#screen').click();
+        release();
+        await waitForPicture(page, nameScreen(), 'the name screen, with no second click');
 
-    const again = await openStartPicture(context, url, { newTab: true });
-    assert.ok((await canvasFrame(again)).equals(copy), "the copy is the program's start picture");
-  }, { open: null });
-});
+        const again = await openStartPicture(context, url, { newTab: true });
+        assert.ok(
+          (await canvasFrame(again)).equals(copy),
+          "the copy is the program's start picture",
+        );
+      },
+      { open: null },
+    );
+  },
+);

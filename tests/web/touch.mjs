@@ -25,8 +25,18 @@ export const devices = {
   'phone landscape': device('phone', true),
   'tablet portrait': device('tablet', false),
   'tablet landscape': device('tablet', true),
-  'small phone': { viewport: { width: 320, height: 568 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
-  'middle phone': { viewport: { width: 375, height: 667 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
+  'small phone': {
+    viewport: { width: 320, height: 568 },
+    deviceScaleFactor: 2,
+    hasTouch: true,
+    isMobile: true,
+  },
+  'middle phone': {
+    viewport: { width: 375, height: 667 },
+    deviceScaleFactor: 2,
+    hasTouch: true,
+    isMobile: true,
+  },
 };
 
 // The rows of the on-screen keys as they stand, top to bottom, by the keys' places: each
@@ -41,8 +51,15 @@ export function keyRows(page) {
       if (!rows.has(row)) rows.set(row, []);
       rows.get(row).push({ left, key: button.dataset.key });
     }
-    return [...rows.keys()].sort((a, b) => a - b).map((row) =>
-      rows.get(row).sort((a, b) => a.left - b.left).map(({ key }) => key).join(''));
+    return [...rows.keys()]
+      .sort((a, b) => a - b)
+      .map((row) =>
+        rows
+          .get(row)
+          .sort((a, b) => a.left - b.left)
+          .map(({ key }) => key)
+          .join(''),
+      );
   });
 }
 
@@ -53,7 +70,7 @@ async function tapKey(page, key) {
   const wanted = keys.locator(`button[data-key="${key === '"' ? '\\"' : key}"]`);
   if (/^[A-Z]$/.test(key)) {
     await keys.locator('[data-action="shift"]').tap();
-  } else if (await wanted.count() === 0) {
+  } else if ((await wanted.count()) === 0) {
     await keys.locator('[data-action="signs"], [data-action="letters"]').tap();
   }
   await wanted.first().tap();
@@ -67,7 +84,10 @@ const cp437Letters = { '\x81': 'ü', '\x82': 'é', '\x8a': 'è', '\xa4': 'ñ' };
 // its letter.
 export async function tapKeys(page, keys) {
   for (const key of keys) {
-    await tapKey(page, key === '\r' ? 'Enter' : key === '\b' ? 'Backspace' : cp437Letters[key] ?? key);
+    await tapKey(
+      page,
+      key === '\r' ? 'Enter' : key === '\b' ? 'Backspace' : (cp437Letters[key] ?? key),
+    );
   }
 }
 
@@ -90,8 +110,11 @@ export async function play(page, groups, folder, what, before = '') {
     for (const step of steps) {
       await tapKeys(page, step);
       typed[group] += step;
-      await waitForPicture(page, headlessFrame(typed[0], folder(), typed.slice(1, group + 1)),
-        `${what}: after ${JSON.stringify(typed.slice(0, group + 1))}`);
+      await waitForPicture(
+        page,
+        headlessFrame(typed[0], folder(), typed.slice(1, group + 1)),
+        `${what}: after ${JSON.stringify(typed.slice(0, group + 1))}`,
+      );
     }
   }
 }

@@ -10,13 +10,20 @@ const steps = ['Ann', '\r', 'x', 'y'];
 
 for (const name of ['phone portrait', 'tablet landscape']) {
   test(`the intro by taps on a ${name}`, { timeout: 240000 }, async () => {
-    await withGame(async ({ page }) => {
-      let typed = '';
-      for (const step of steps) {
-        await tapKeys(page, step);
-        typed += step;
-        await waitForPicture(page, headlessFrame(typed), `${name}: after ${JSON.stringify(typed)}`);
-      }
-    }, { device: devices[name] });
+    await withGame(
+      async ({ page }) => {
+        let typed = '';
+        for (const step of steps) {
+          await tapKeys(page, step);
+          typed += step;
+          await waitForPicture(
+            page,
+            headlessFrame(typed),
+            `${name}: after ${JSON.stringify(typed)}`,
+          );
+        }
+      },
+      { device: devices[name] },
+    );
   });
 }

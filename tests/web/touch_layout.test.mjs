@@ -19,8 +19,10 @@ async function measure() {
   const picture = document.getElementById('picture').getBoundingClientRect();
   return {
     view: { width: innerWidth, height: innerHeight },
-    scrolls: document.documentElement.scrollHeight > innerHeight ||
-      document.documentElement.scrollWidth > innerWidth || scrollY !== 0,
+    scrolls:
+      document.documentElement.scrollHeight > innerHeight ||
+      document.documentElement.scrollWidth > innerWidth ||
+      scrollY !== 0,
     density: devicePixelRatio,
     room: { width: picture.width, height: picture.height },
     canvas: box(document.getElementById('screen')),
@@ -34,31 +36,48 @@ async function measure() {
   };
 }
 
-const inside = (inner, outer) => inner.left >= -0.01 && inner.top >= -0.01 &&
-  inner.right <= outer.width + 0.01 && inner.bottom <= outer.height + 0.01;
-const overlap = (a, b) => a.left < b.right - 0.01 && b.left < a.right - 0.01 &&
-  a.top < b.bottom - 0.01 && b.top < a.bottom - 0.01;
+const inside = (inner, outer) =>
+  inner.left >= -0.01 &&
+  inner.top >= -0.01 &&
+  inner.right <= outer.width + 0.01 &&
+  inner.bottom <= outer.height + 0.01;
+const overlap = (a, b) =>
+  a.left < b.right - 0.01 &&
+  b.left < a.right - 0.01 &&
+  a.top < b.bottom - 0.01 &&
+  b.top < a.bottom - 0.01;
 
 function checkLayout(shown, what, keysShown) {
   assert.equal(shown.scrolls, false, `${what}: the page scrolls`);
-  assert.ok(inside(shown.canvas, shown.view), `${what}: the picture ${JSON.stringify(shown.canvas)} leaves the viewport`);
+  assert.ok(
+    inside(shown.canvas, shown.view),
+    `${what}: the picture ${JSON.stringify(shown.canvas)} leaves the viewport`,
+  );
   assert.equal(!!shown.keys, keysShown, `${what}: the keys shown`);
   for (const other of [shown.keys, shown.controls].filter(Boolean)) {
     assert.ok(inside(other, shown.view), `${what}: ${JSON.stringify(other)} leaves the viewport`);
-    assert.ok(!overlap(shown.canvas, other), `${what}: ${JSON.stringify(other)} covers the picture`);
+    assert.ok(
+      !overlap(shown.canvas, other),
+      `${what}: ${JSON.stringify(other)} covers the picture`,
+    );
   }
   if (keysShown) checkKeys(shown, what);
   const fit = Math.min(shown.room.width / 640, shown.room.height / 480);
   const whole = Math.floor(fit * shown.density);
   const sharp = whole >= 1 && whole / shown.density >= 0.75 * fit;
   const scale = sharp ? whole / shown.density : fit;
-  assert.ok(Math.abs(shown.canvas.width - 640 * scale) < 0.05 &&
-    Math.abs(shown.canvas.height - 480 * scale) < 0.05,
-    `${what}: the picture is ${shown.canvas.width} x ${shown.canvas.height} in a room of ${shown.room.width} x ${shown.room.height}, not at ${scale}`);
+  assert.ok(
+    Math.abs(shown.canvas.width - 640 * scale) < 0.05 &&
+      Math.abs(shown.canvas.height - 480 * scale) < 0.05,
+    `${what}: the picture is ${shown.canvas.width} x ${shown.canvas.height} in a room of ${shown.room.width} x ${shown.room.height}, not at ${scale}`,
+  );
   assert.ok(scale >= 0.7 * fit, `${what}: the picture under 70 % of its room`);
   if (sharp) {
     const onPixels = (at) => Math.abs(at * shown.density - Math.round(at * shown.density)) < 0.05;
-    assert.ok(onPixels(shown.canvas.left) && onPixels(shown.canvas.top), `${what}: the sharp picture off the device's pixels`);
+    assert.ok(
+      onPixels(shown.canvas.left) && onPixels(shown.canvas.top),
+      `${what}: the sharp picture off the device's pixels`,
+    );
   }
 }
 
@@ -81,7 +100,10 @@ function checkKeys(shown, what) {
     row.sort((a, b) => a.left - b.left);
     for (let at = 1; at < row.length; ++at) {
       const gap = row[at].left - (row[at - 1].left + row[at - 1].width);
-      assert.ok(gap >= 4 - 0.01, `${what}: ${gap} px between ${row[at - 1].what} and ${row[at].what}`);
+      assert.ok(
+        gap >= 4 - 0.01,
+        `${what}: ${gap} px between ${row[at - 1].what} and ${row[at].what}`,
+      );
     }
   }
 }
@@ -97,21 +119,29 @@ const cases = [
 test('the picture and the keys fit every screen', { timeout: 240000 }, async () => {
   await withServer(async ({ url }) => {
     for (const { what, device, turned } of cases) {
-      await withGame(async ({ page }) => {
-        const touch = !!device.hasTouch;
-        checkLayout(await page.evaluate(measure), `${what} at the start`, touch);
-        if (touch) assert.deepEqual(await keyRows(page), ['qwertyuiop', 'asdfghjkl', 'zxcvbnm'], what);
-        if (touch) {
-          await page.locator('#touch-keys [data-action="hide"]').tap();
-          checkLayout(await page.evaluate(measure), `${what}, the keys hidden`, false);
-          await page.locator('#screen').tap();
-          checkLayout(await page.evaluate(measure), `${what}, the keys back after a tap on the picture`, true);
-        }
-        if (turned) {
-          await page.setViewportSize(turned.viewport);
-          checkLayout(await page.evaluate(measure), `${what} turned`, touch);
-        }
-      }, { url, device, open: 'start' });
+      await withGame(
+        async ({ page }) => {
+          const touch = !!device.hasTouch;
+          checkLayout(await page.evaluate(measure), `${what} at the start`, touch);
+          if (touch)
+            assert.deepEqual(await keyRows(page), ['qwertyuiop', 'asdfghjkl', 'zxcvbnm'], what);
+          if (touch) {
+            await page.locator('#touch-keys [data-action="hide"]').tap();
+            checkLayout(await page.evaluate(measure), `${what}, the keys hidden`, false);
+            await page.locator('#screen').tap();
+            checkLayout(
+              await page.evaluate(measure),
+              `${what}, the keys back after a tap on the picture`,
+              true,
+            );
+          }
+          if (turned) {
+            await page.setViewportSize(turned.viewport);
+            checkLayout(await page.evaluate(measure), `${what} turned`, touch);
+          }
+        },
+        { url, device, open: 'start' },
+      );
     }
   });
 });

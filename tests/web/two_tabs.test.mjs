@@ -4,8 +4,14 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { headlessFrame, openGame, storedMisc, typeKeys, waitForPicture,
-  withGame } from './harness.mjs';
+import {
+  headlessFrame,
+  openGame,
+  storedMisc,
+  typeKeys,
+  waitForPicture,
+  withGame,
+} from './harness.mjs';
 
 const rounds = 8;
 
@@ -14,7 +20,12 @@ async function storedWords(page) {
   const bytes = await storedMisc(page);
   const words = [];
   for (let at = 0; at + 15 <= bytes.length; at += 15) {
-    words.push(bytes.subarray(at, at + 15).toString('latin1').trimEnd());
+    words.push(
+      bytes
+        .subarray(at, at + 15)
+        .toString('latin1')
+        .trimEnd(),
+    );
   }
   return words;
 }
@@ -34,15 +45,19 @@ test('two tabs adding words at once lose none', { timeout: 240000 }, async () =>
   await withGame(async ({ page: first, context, url }) => {
     const second = await openGame(context, url, { newTab: true });
     const tabs = [first, second];
-    await Promise.all(tabs.map((tab) => tab.evaluate(() => {
-      const storage = Module.hangmanStorage;
-      const read = storage.read;
-      storage.read = async (name) => {
-        const bytes = await read(name);
-        await new Promise((later) => setTimeout(later, 100));
-        return bytes;
-      };
-    })));
+    await Promise.all(
+      tabs.map((tab) =>
+        tab.evaluate(() => {
+          const storage = Module.hangmanStorage;
+          const read = storage.read;
+          storage.read = async (name) => {
+            const bytes = await read(name);
+            await new Promise((later) => setTimeout(later, 100));
+            return bytes;
+          };
+        }),
+      ),
+    );
     const toEditor = 'Ann\rxyf';
     const editor = headlessFrame(toEditor);
     await Promise.all(tabs.map((tab) => typeKeys(tab, toEditor)));

@@ -13,25 +13,31 @@ import { rate, soundingSamples, soundsIn, withSoundDevice } from '../sound_devic
 // The name screen's tune, "MB O3 T255 L4 G2 E F F D2 O2 L8GABO3C": two half notes, three
 // quarters and four eighths at 255 quarters a minute, each sounding 7/8 of its length.
 const tuneSounding = rate * (7 / 8) * (240 / 255) * (2 / 2 + 3 / 4 + 4 / 8);
-const firstNote = rate * (7 / 8) * (240 / 255) / 2;
+const firstNote = (rate * (7 / 8) * (240 / 255)) / 2;
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The tune recorded from the start picture's gesture on: its sounding samples and its
 // first stretch of sound. `before` runs in the page first.
 async function tuneHeard(sound, before = () => {}) {
-  return withEngine(async ({ page }) => {
-    await page.evaluate(before);
-    const recording = await sound.record();
-    await page.click('#screen');
-    await waitForPicture(page, nameScreen(), 'the name screen');
-    await pause(4500);
-    const samples = await recording.stop();
-    const sounds = soundsIn(samples);
-    const first = sounds[0];
-    return { sounding: soundingSamples(samples), first: first ? first[1] - first[0] : 0,
-      sounds: JSON.stringify(sounds.slice(0, 4)) };
-  }, { launch: { sound } });
+  return withEngine(
+    async ({ page }) => {
+      await page.evaluate(before);
+      const recording = await sound.record();
+      await page.click('#screen');
+      await waitForPicture(page, nameScreen(), 'the name screen');
+      await pause(4500);
+      const samples = await recording.stop();
+      const sounds = soundsIn(samples);
+      const first = sounds[0];
+      return {
+        sounding: soundingSamples(samples),
+        first: first ? first[1] - first[0] : 0,
+        sounds: JSON.stringify(sounds.slice(0, 4)),
+      };
+    },
+    { launch: { sound } },
+  );
 }
 
 // A device that starts 2 s after it was asked, as Firefox's may: the context made
@@ -66,20 +72,32 @@ function deadDevice() {
   };
 }
 
-test(`the tune heard whole from the gesture on, and muted nothing, in ${engine}`, { timeout: 280000 }, async () => {
-  await withSoundDevice(async (sound) => {
-    for (const [what, before] of [['at once', () => {}], ['from a device slow to start', slowDevice]]) {
-      const heard = await tuneHeard(sound, before);
-      // A loaded machine may starve the device for a moment: 90 % of the tune, its first
-      // note first.
-      assert.ok(heard.first >= 0.5 * firstNote, `${what}: the first note ${heard.first} samples of ${firstNote}, the sounds from ${heard.sounds}`);
-      assert.ok(heard.sounding >= 0.9 * tuneSounding && heard.sounding <= 1.1 * tuneSounding,
-        `${what}: ${heard.sounding} samples sounding of ${tuneSounding}`);
-    }
-    const muted = await tuneHeard(sound, () => document.getElementById('mute').click());
-    assert.equal(muted.sounding, 0, 'muted, the tune is silent');
-  });
-});
+test(
+  `the tune heard whole from the gesture on, and muted nothing, in ${engine}`,
+  { timeout: 280000 },
+  async () => {
+    await withSoundDevice(async (sound) => {
+      for (const [what, before] of [
+        ['at once', () => {}],
+        ['from a device slow to start', slowDevice],
+      ]) {
+        const heard = await tuneHeard(sound, before);
+        // A loaded machine may starve the device for a moment: 90 % of the tune, its first
+        // note first.
+        assert.ok(
+          heard.first >= 0.5 * firstNote,
+          `${what}: the first note ${heard.first} samples of ${firstNote}, the sounds from ${heard.sounds}`,
+        );
+        assert.ok(
+          heard.sounding >= 0.9 * tuneSounding && heard.sounding <= 1.1 * tuneSounding,
+          `${what}: ${heard.sounding} samples sounding of ${tuneSounding}`,
+        );
+      }
+      const muted = await tuneHeard(sound, () => document.getElementById('mute').click());
+      assert.equal(muted.sounding, 0, 'muted, the tune is silent');
+    });
+  },
+);
 
 // No sound at all: the page has no context to make, and the game runs on its own clock.
 function noSound() {
@@ -87,13 +105,23 @@ function noSound() {
   delete window.webkitAudioContext;
 }
 
-test(`the game keeps its time with no sound device, and with one that never starts, in ${engine}`, { timeout: 280000 }, async () => {
-  const own = await titleSeconds({}, { before: noSound });
-  for (const [what, before] of [['no sound device', () => {}], ['a device that never starts', deadDevice]]) {
-    const seconds = await titleSeconds({}, { before });
-    assert.ok(seconds <= own + 0.5, `${what}: the title fell in ${seconds} s, ${own} s without sound`);
-  }
-});
+test(
+  `the game keeps its time with no sound device, and with one that never starts, in ${engine}`,
+  { timeout: 280000 },
+  async () => {
+    const own = await titleSeconds({}, { before: noSound });
+    for (const [what, before] of [
+      ['no sound device', () => {}],
+      ['a device that never starts', deadDevice],
+    ]) {
+      const seconds = await titleSeconds({}, { before });
+      assert.ok(
+        seconds <= own + 0.5,
+        `${what}: the title fell in ${seconds} s, ${own} s without sound`,
+      );
+    }
+  },
+);
 
 // A device that takes a second of samples within a moment, four times a second, as
 // WebKit's does after a stall.
@@ -107,35 +135,49 @@ function greedyDevice() {
 // has them, once the name screen's tune is over; `before` runs in the page before the
 // start picture's gesture, `during` after the tune.
 async function titleSeconds(launch, { before = () => {}, during = () => {} }) {
-  return withEngine(async ({ page }) => {
-    await page.evaluate(before);
-    await page.click('#screen');
-    await waitForPicture(page, nameScreen(), 'the name screen');
-    await pause(3500);
-    await page.evaluate(during);
-    await page.typeKeys('Ann');
-    await page.evaluate(() => {
-      window.timed = {};
-      document.addEventListener('keydown', (event) => {
-        if (event.key === 'Enter') window.timed.enter = performance.now();
-      }, { capture: true, once: true });
-      document.addEventListener('hangman-text', () => {
-        const label = document.getElementById('screen').getAttribute('aria-label');
-        if (label === 'Main menu' && !window.timed.menu) window.timed.menu = performance.now();
+  return withEngine(
+    async ({ page }) => {
+      await page.evaluate(before);
+      await page.click('#screen');
+      await waitForPicture(page, nameScreen(), 'the name screen');
+      await pause(3500);
+      await page.evaluate(during);
+      await page.typeKeys('Ann');
+      await page.evaluate(() => {
+        window.timed = {};
+        document.addEventListener(
+          'keydown',
+          (event) => {
+            if (event.key === 'Enter') window.timed.enter = performance.now();
+          },
+          { capture: true, once: true },
+        );
+        document.addEventListener('hangman-text', () => {
+          const label = document.getElementById('screen').getAttribute('aria-label');
+          if (label === 'Main menu' && !window.timed.menu) window.timed.menu = performance.now();
+        });
       });
-    });
-    await page.typeKeys('\rxy');
-    await waitForPicture(page, headlessFrame('Ann\rxy'), 'the menu', 60);
-    const { enter, menu } = await page.evaluate(() => window.timed);
-    return (menu - enter) / 1000;
-  }, { launch });
+      await page.typeKeys('\rxy');
+      await waitForPicture(page, headlessFrame('Ann\rxy'), 'the menu', 60);
+      const { enter, menu } = await page.evaluate(() => window.timed);
+      return (menu - enter) / 1000;
+    },
+    { launch },
+  );
 }
 
-test(`the pauses keep their length when the device takes a second at once, in ${engine}`, { timeout: 280000 }, async () => {
-  await withSoundDevice(async (sound) => {
-    const heard = await titleSeconds({ sound }, {});
-    const greedy = await titleSeconds({ sound }, { during: greedyDevice });
-    // The device may take its samples a little ahead of the clock: its buffers.
-    assert.ok(greedy >= heard - 0.4, `the title fell in ${greedy} s, ${heard} s with a device that keeps time`);
-  });
-});
+test(
+  `the pauses keep their length when the device takes a second at once, in ${engine}`,
+  { timeout: 280000 },
+  async () => {
+    await withSoundDevice(async (sound) => {
+      const heard = await titleSeconds({ sound }, {});
+      const greedy = await titleSeconds({ sound }, { during: greedyDevice });
+      // The device may take its samples a little ahead of the clock: its buffers.
+      assert.ok(
+        greedy >= heard - 0.4,
+        `the title fell in ${greedy} s, ${heard} s with a device that keeps time`,
+      );
+    });
+  },
+);

@@ -20,35 +20,50 @@ function builds() {
   const page = (data) => Buffer.from(data.toString('utf8').replace('<head>', `<head>${marker}`));
   const nextPage = page(fs.readFileSync(path.join(site, 'index.html')));
   return {
-    next: () => { next = true; },
+    next: () => {
+      next = true;
+    },
     alter(where, data) {
       if (!next) return data;
       if (where === '/' || where === '/index.html') return nextPage;
       if (where !== '/sw.js') return data;
       const text = data.toString('utf8');
       const hash = /'\.\/': '([0-9a-f]{64})'/.exec(text)[1];
-      return Buffer.from(text.replace(/const cacheName = '([^']+)'/, "const cacheName = '$1-next'")
-        .replace(hash, sha256(nextPage)));
+      return Buffer.from(
+        text
+          .replace(/const cacheName = '([^']+)'/, "const cacheName = '$1-next'")
+          .replace(hash, sha256(nextPage)),
+      );
     },
   };
 }
 
 test(`a new build takes effect at the next start, in ${engine}`, { timeout: 200000 }, async () => {
   const served = builds();
-  await withEngine(async ({ page, server }) => {
-    await siteKept(page);
-    const build = () => page.evaluate(() => !!document.querySelector('meta[name="hangman-build"]'));
-    assert.equal(await build(), false);
-    served.next();
-    await page.reload();
-    await startPictureShown(page);
-    assert.equal(await build(), false, 'the start that finds the new build still shows this one');
-    await page.waitFor(async () => (await caches.keys()).some((name) => name.endsWith('-next')) &&
-      !(await caches.keys()).some((name) => name.startsWith('hangman-') && !name.endsWith('-next')),
-    null, 'the next build kept, this one let go');
-    await server.close();
-    await page.reload();
-    await startPictureShown(page);
-    assert.equal(await build(), true, 'the next start shows the new build, the server gone');
-  }, { serving: { alter: served.alter } });
+  await withEngine(
+    async ({ page, server }) => {
+      await siteKept(page);
+      const build = () =>
+        page.evaluate(() => !!document.querySelector('meta[name="hangman-build"]'));
+      assert.equal(await build(), false);
+      served.next();
+      await page.reload();
+      await startPictureShown(page);
+      assert.equal(await build(), false, 'the start that finds the new build still shows this one');
+      await page.waitFor(
+        async () =>
+          (await caches.keys()).some((name) => name.endsWith('-next')) &&
+          !(await caches.keys()).some(
+            (name) => name.startsWith('hangman-') && !name.endsWith('-next'),
+          ),
+        null,
+        'the next build kept, this one let go',
+      );
+      await server.close();
+      await page.reload();
+      await startPictureShown(page);
+      assert.equal(await build(), true, 'the next start shows the new build, the server gone');
+    },
+    { serving: { alter: served.alter } },
+  );
 });

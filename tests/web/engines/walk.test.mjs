@@ -21,30 +21,40 @@ function screenAfter(keys) {
 async function checkScreen(page, keys) {
   const { frame, rows } = screenAfter(keys);
   await waitForPicture(page, frame, `the screen after ${JSON.stringify(keys)}`);
-  const read = await page.evaluate((shown) => readScreen(shown), rows);
-  await page.waitFor((expected) => JSON.stringify(Array.from(document.querySelectorAll('#screen-rows > li'),
-    (item) => item.textContent)) === expected, JSON.stringify(read),
-  `the screen reader's rows after ${JSON.stringify(keys)}`);
+  const read = await page.evaluate((shown) => window.readScreen(shown), rows);
+  await page.waitFor(
+    (expected) =>
+      JSON.stringify(
+        Array.from(document.querySelectorAll('#screen-rows > li'), (item) => item.textContent),
+      ) === expected,
+    JSON.stringify(read),
+    `the screen reader's rows after ${JSON.stringify(keys)}`,
+  );
 }
 
 test(`the walk through every screen in ${engine}`, { timeout: 280000 }, async () => {
-  await withEngine(async ({ page }) => {
-    await storeWords(page, 'Word.dat', ['banana']);
-    await page.click('#screen');
-    await waitForPicture(page, nameScreen(), 'the name screen');
-    let keys = '';
-    for (const key of 'Ann\rxycban' + 'n' + 'fkite\rn\r' + 'ekite' + 'nq') {
-      keys += key;
-      await page.typeKeys(key);
-      await checkScreen(page, keys);
-    }
-    await page.press('Space');
-    await page.waitForSelector('#stage[data-state="ended"] #ended');
-    await page.click('#play-again');
-    await waitForPicture(page, nameScreen(), 'the name screen of the second run');
-    await page.typeKeys('Ann\rxy');
-    await waitForPicture(page, screenAfter('Ann\rxy').frame, 'the menu of the second run');
-    assert.equal(await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label')),
-      'Main menu');
-  }, { open: 'start' });
+  await withEngine(
+    async ({ page }) => {
+      await storeWords(page, 'Word.dat', ['banana']);
+      await page.click('#screen');
+      await waitForPicture(page, nameScreen(), 'the name screen');
+      let keys = '';
+      for (const key of 'Ann\rxycban' + 'n' + 'fkite\rn\r' + 'ekite' + 'nq') {
+        keys += key;
+        await page.typeKeys(key);
+        await checkScreen(page, keys);
+      }
+      await page.press('Space');
+      await page.waitForSelector('#stage[data-state="ended"] #ended');
+      await page.click('#play-again');
+      await waitForPicture(page, nameScreen(), 'the name screen of the second run');
+      await page.typeKeys('Ann\rxy');
+      await waitForPicture(page, screenAfter('Ann\rxy').frame, 'the menu of the second run');
+      assert.equal(
+        await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label')),
+        'Main menu',
+      );
+    },
+    { open: 'start' },
+  );
 });
