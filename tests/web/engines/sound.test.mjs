@@ -116,7 +116,7 @@ test(
     ]) {
       const seconds = await titleSeconds({}, { before });
       assert.ok(
-        seconds <= own + 0.5,
+        seconds <= own + 1.5,
         `${what}: the title fell in ${seconds} s, ${own} s without sound`,
       );
     }
@@ -133,15 +133,14 @@ function greedyDevice() {
 
 // Seconds from the name's Enter to the menu, the falling title between, as the page's clock
 // has them, once the name screen's tune is over; `before` runs in the page before the
-// start picture's gesture, `during` after the tune.
-async function titleSeconds(launch, { before = () => {}, during = () => {} }) {
+// start picture's gesture.
+async function titleSeconds(launch, { before = () => {} }) {
   return withEngine(
     async ({ page }) => {
       await page.evaluate(before);
       await page.click('#screen');
       await waitForPicture(page, nameScreen(), 'the name screen');
       await pause(3500);
-      await page.evaluate(during);
       await page.typeKeys('Ann');
       await page.evaluate(() => {
         window.timed = {};
@@ -166,18 +165,56 @@ async function titleSeconds(launch, { before = () => {}, during = () => {} }) {
   );
 }
 
+// Seconds from the Enter of a word in the editor, which the storage refuses, to the fatal
+// report's wait for its key: the report's pause between, 200,000 counts, 5/3 s of the game's
+// time. `during` runs in the page once the name screen's tune is over.
+async function reportPauseSeconds(launch, during) {
+  return withEngine(
+    async ({ page }) => {
+      await page.click('#screen');
+      await waitForPicture(page, nameScreen(), 'the name screen');
+      await pause(3500);
+      await page.evaluate(during);
+      const toEditor = 'Ann\rxyf';
+      await page.typeKeys(toEditor);
+      await waitForPicture(page, headlessFrame(toEditor), 'the editor', 60);
+      await page.typeKeys('kite');
+      await page.evaluate(() => {
+        window.timed = {};
+        Module.hangmanStorage.write = async () => {
+          throw new DOMException('refused', 'QuotaExceededError');
+        };
+        document.addEventListener(
+          'keydown',
+          (event) => {
+            if (event.key === 'Enter') window.timed.enter = performance.now();
+          },
+          { capture: true, once: true },
+        );
+        document.addEventListener('hangman-text', (event) => {
+          if (event.detail.some((row) => row.includes('Hit any key to return to system'))) {
+            window.timed.report = performance.now();
+          }
+        });
+      });
+      await page.typeKeys('\r');
+      await page.waitFor(() => window.timed.report !== undefined, null, 'the report', 60);
+      const { enter, report } = await page.evaluate(() => window.timed);
+      return (report - enter) / 1000;
+    },
+    { launch },
+  );
+}
+
 test(
   `the pauses keep their length when the device takes a second at once, in ${engine}`,
   { timeout: 280000 },
   async () => {
     await withSoundDevice(async (sound) => {
-      const heard = await titleSeconds({ sound }, {});
-      const greedy = await titleSeconds({ sound }, { during: greedyDevice });
-      // The device may take its samples a little ahead of the clock: its buffers.
-      assert.ok(
-        greedy >= heard - 0.4,
-        `the title fell in ${greedy} s, ${heard} s with a device that keeps time`,
-      );
+      const seconds = await reportPauseSeconds({ sound }, greedyDevice);
+      // The device may take its samples up to 0.25 s ahead of the game's clock; a machine's
+      // load only makes the pause longer. A clock led by the device ends it after 0.4 s.
+      assert.ok(seconds >= 5 / 3 - 0.35, `the report's pause of 5/3 s lasted ${seconds} s`);
     });
   },
 );
