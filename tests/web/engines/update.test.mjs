@@ -1,6 +1,7 @@
 // A new build reaches a kept site, the home screen's app among them, at its next start: the
-// start after the server has it finds the new worker, which keeps the new build whole and
-// takes over; the start after that shows the new build, also with the server gone.
+// start after the server has it finds the new worker, which keeps the new build whole and,
+// the page alone and at its start picture, takes over, the page showing the new build; it
+// stays with the server gone.
 
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
@@ -31,7 +32,7 @@ function builds() {
       const hash = /'\.\/': '([0-9a-f]{64})'/.exec(text)[1];
       return Buffer.from(
         text
-          .replace(/const cacheName = '([^']+)'/, "const cacheName = '$1-next'")
+          .replace(/const cacheName = `hangman-/, 'const cacheName = `hangman-next')
           .replace(hash, sha256(nextPage)),
       );
     },
@@ -48,17 +49,23 @@ test(`a new build takes effect at the next start, in ${engine}`, { timeout: 2000
       assert.equal(await build(), false);
       served.next();
       await page.reload();
-      await startPictureShown(page);
-      assert.equal(await build(), false, 'the start that finds the new build still shows this one');
-      await page.waitFor(
-        async () =>
-          (await caches.keys()).some((name) => name.endsWith('-next')) &&
-          !(await caches.keys()).some(
-            (name) => name.startsWith('hangman-') && !name.endsWith('-next'),
-          ),
-        null,
-        'the next build kept, this one let go',
-      );
+      // The page reloads itself as the new build takes over: a question asked meanwhile may
+      // find no page to answer it, and is asked again.
+      const nextKept = async () => {
+        const names = await page.evaluate(() => caches.keys());
+        return (
+          names.some((name) => name.startsWith('hangman-next')) &&
+          !names.some((name) => name.startsWith('hangman-') && !name.startsWith('hangman-next'))
+        );
+      };
+      for (
+        let tries = 0;
+        !((await build().catch(() => false)) && (await nextKept().catch(() => false)));
+        ++tries
+      ) {
+        assert.ok(tries < 60, 'waited 30 s in vain for the next build shown and kept');
+        await new Promise((later) => setTimeout(later, 500));
+      }
       await server.close();
       await page.reload();
       await startPictureShown(page);
