@@ -22,8 +22,8 @@ targets=(${FUZZ_TARGETS:-music line_item word_files program word_link})
 jobs=${FUZZ_JOBS:-1}
 
 install_missing "${BUILD_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DHANGMAN_FUZZ=ON -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+configure_in build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DHANGMAN_FUZZ=ON -DCMAKE_CXX_FLAGS=-Werror \
+    >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # The whole program's runs grow slower with the length of their key stream.

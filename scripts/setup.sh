@@ -54,8 +54,23 @@ cannot_install() {
 build_in() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    configure_in "$dir" "$@"
     cmake --build "$dir" -j"$(nproc)"
+}
+
+# configure_in DIR OPTIONS...: configures DIR. A folder configured with another compiler
+# (clang++-14, which an older test command named) starts anew: CMake, given a new compiler,
+# throws its cache away with the options given beside it.
+configure_in() {
+    local dir=$1 option
+    shift
+    for option in "$@"; do
+        if [[ $option == -DCMAKE_CXX_COMPILER=* ]] && [ -f "$dir/CMakeCache.txt" ] &&
+            ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?${option#*=}\$" "$dir/CMakeCache.txt"; then
+            rm -f "$dir/CMakeCache.txt"
+        fi
+    done
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
 
 # The browser's page: Debian's emscripten (which works offline and downloads nothing; its
