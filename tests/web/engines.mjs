@@ -9,7 +9,14 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { browserFlags, palette, serve, site, temporaryDirectory } from './harness.mjs';
+import {
+  browserFlags,
+  canvasFrame,
+  differences,
+  serve,
+  site,
+  temporaryDirectory,
+} from './harness.mjs';
 
 export const engine = process.env.HANGMAN_ENGINE || 'chromium';
 
@@ -455,34 +462,6 @@ export const lacks = {
       ? "MiniBrowser's window is no narrower than its toolbar, wider than a phone"
       : false,
 };
-
-// The canvas as palette indices (255 where a pixel is of no palette colour).
-export async function canvasFrame(page) {
-  const base64 = await page.evaluate((colours) => {
-    const canvas = document.getElementById('screen');
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const indices = new Map(colours.map((rgb, index) => [rgb, index]));
-    let text = '';
-    for (let at = 0; at < rgba.length; at += 4) {
-      const index = indices.get((rgba[at] << 16) | (rgba[at + 1] << 8) | rgba[at + 2]);
-      text += String.fromCharCode(index === undefined ? 255 : index);
-    }
-    return btoa(text);
-  }, palette);
-  return Buffer.from(base64, 'base64');
-}
-
-function differences(shown, expected) {
-  let count = 0;
-  let first = -1;
-  for (let at = 0; at < expected.length; ++at) {
-    if (shown[at] !== expected[at]) {
-      if (first < 0) first = at;
-      ++count;
-    }
-  }
-  return { count, first };
-}
 
 // Until the canvas shows `expected` pixel for pixel; fails with where it differs, leaving a
 // screenshot.

@@ -5,9 +5,16 @@
 // note.
 
 import assert from 'node:assert/strict';
-import zlib from 'node:zlib';
 import { test } from 'node:test';
-import { headlessFrame, nameScreen, typeKeys, waitForPicture, withGame } from './harness.mjs';
+import {
+  headlessFrame,
+  holdProgram,
+  nameScreen,
+  typeKeys,
+  waitForPicture,
+  withGame,
+} from './harness.mjs';
+import { linkOf } from './links.mjs';
 import { devices } from './touch.mjs';
 
 // Until the name prompt shows `name` typed, as the page reads the screen.
@@ -27,14 +34,6 @@ async function nameShows(page, name, what) {
     );
     assert.fail(`${what}: the name prompt reads "${row}", not "${name}" at its end`);
   }
-}
-
-function linkOf(base, words) {
-  const payload = Buffer.concat([
-    Buffer.from([1]),
-    zlib.deflateSync(Buffer.from(words.join('\n'))),
-  ]);
-  return `${base}#words=${payload.toString('base64url')}`;
 }
 
 async function focused(page) {
@@ -167,14 +166,7 @@ test(
   async () => {
     await withGame(
       async ({ context, url }) => {
-        let release;
-        const held = new Promise((released) => {
-          release = released;
-        });
-        await context.route('**/hangman.wasm', async (route) => {
-          await held;
-          await route.continue();
-        });
+        const release = await holdProgram(context);
         const page = context.pages()[0];
         await page.goto(url);
         await page.click('#mute');

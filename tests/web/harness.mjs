@@ -124,6 +124,20 @@ export function headlessFrame(keys, directory, later = []) {
   return headlessScreen(keys, directory, later).frame;
 }
 
+// Holds the program's download until the function it returns is called: the page stays at
+// its start picture, the program not yet up.
+export async function holdProgram(context) {
+  let release;
+  const held = new Promise((released) => {
+    release = released;
+  });
+  await context.route('**/hangman.wasm', async (route) => {
+    await held;
+    await route.continue();
+  });
+  return release;
+}
+
 // The canvas as palette indices (255 where a pixel is of no palette colour).
 export async function canvasFrame(page) {
   const base64 = await page.evaluate((colours) => {
@@ -140,7 +154,8 @@ export async function canvasFrame(page) {
   return Buffer.from(base64, 'base64');
 }
 
-function differences(shown, expected) {
+// How many pixels differ, and the first that does.
+export function differences(shown, expected) {
   let count = 0;
   let first = -1;
   for (let at = 0; at < expected.length; ++at) {

@@ -4,8 +4,8 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import zlib from 'node:zlib';
 import { withGame } from './harness.mjs';
+import { linkOf } from './links.mjs';
 
 // "café" in code page 437: é is 0x82.
 const cafe = Buffer.from([0x63, 0x61, 0x66, 0x82]);
@@ -23,8 +23,7 @@ test(
         [...stored],
       );
       const list = Buffer.concat([cafe, Buffer.from('\nkite')]);
-      const payload = Buffer.concat([Buffer.from([1]), zlib.deflateSync(list)]);
-      await page.goto(`${server.url}#words=${payload.toString('base64url')}`);
+      await page.goto(linkOf(server.url, [], { list }));
       await page.waitForSelector('#shared-cancel');
       const shown = await page.$eval('#shared-words', (panel) => panel.innerText);
       assert.match(

@@ -4,52 +4,9 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import zlib from 'node:zlib';
 import { withGame } from './harness.mjs';
+import { linkOf, spellingWords } from './links.mjs';
 import { devices } from './touch.mjs';
-
-const spellingWords = [
-  'apple',
-  'banana',
-  'ice cream',
-  "o'clock",
-  'school',
-  'pencil',
-  'teacher',
-  'window',
-  'garden',
-  'kitten',
-  'rabbit',
-  'yellow',
-  'purple',
-  'orange',
-  'summer',
-  'winter',
-  'friend',
-  'because',
-  'little',
-  'people',
-  'birthday',
-  'football',
-  'rainbow',
-  'snowman',
-  'dinosaur',
-  'elephant',
-  'giraffe',
-  'sandwich',
-  'umbrella',
-  'bicycle',
-  'library',
-  'holiday',
-  'monday',
-  'saturday',
-  'thursday',
-  'tomorrow',
-  'yesterday',
-  'chocolate',
-  'seaside',
-  'tooth brush',
-];
 
 // 32767 words of letters alone: "aaa", "aab", ...
 const fullList = Array.from({ length: 32767 }, (_, index) =>
@@ -57,14 +14,6 @@ const fullList = Array.from({ length: 32767 }, (_, index) =>
     String.fromCharCode(97 + parseInt(digit, 26)),
   ).join(''),
 );
-
-function linkOf(base, words) {
-  const payload = Buffer.concat([
-    Buffer.from([1]),
-    zlib.deflateSync(Buffer.from(words.join('\n'))),
-  ]);
-  return `${base}#words=${payload.toString('base64url')}`;
-}
 
 const rect = (page, selector) =>
   page.$eval(selector, (element) => {

@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { headlessFrame, typeKeys, waitForPicture, withGame } from './harness.mjs';
+import { headlessFrame, holdProgram, typeKeys, waitForPicture, withGame } from './harness.mjs';
 
 async function heard(page) {
   return page.$$eval('#screen-text p', (lines) => lines.map((line) => line.textContent));
@@ -16,14 +16,7 @@ test(
   async () => {
     await withGame(
       async ({ context, url }) => {
-        let release;
-        const held = new Promise((released) => {
-          release = released;
-        });
-        await context.route('**/hangman.wasm', async (route) => {
-          await held;
-          await route.continue();
-        });
+        const release = await holdProgram(context);
         const page = context.pages()[0];
         await page.goto(url);
         await page.waitForFunction(() => document.querySelector('#screen-text p'));

@@ -8,7 +8,6 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import zlib from 'node:zlib';
 import {
   headlessFrame,
   openGame,
@@ -19,61 +18,11 @@ import {
   whichPicture,
   withGame,
 } from './harness.mjs';
+import { linkOf, spellingWords } from './links.mjs';
 
 const tool = process.env.HANGMAN_WORDS_TOOL;
 
-const spellingWords = [
-  'apple',
-  'banana',
-  'ice cream',
-  "o'clock",
-  'school',
-  'pencil',
-  'teacher',
-  'window',
-  'garden',
-  'kitten',
-  'rabbit',
-  'yellow',
-  'purple',
-  'orange',
-  'summer',
-  'winter',
-  'friend',
-  'because',
-  'little',
-  'people',
-  'birthday',
-  'football',
-  'rainbow',
-  'snowman',
-  'dinosaur',
-  'elephant',
-  'giraffe',
-  'sandwich',
-  'umbrella',
-  'bicycle',
-  'library',
-  'holiday',
-  'monday',
-  'saturday',
-  'thursday',
-  'tomorrow',
-  'yesterday',
-  'chocolate',
-  'seaside',
-  'tooth brush',
-];
 const records = (words) => Buffer.concat(words.map(record));
-
-// The link of the words in the words' own format, made here with Node's zlib.
-function linkOf(base, words, { version = 1, list = words.join('\n') } = {}) {
-  const payload = Buffer.concat([
-    Buffer.from([version]),
-    zlib.deflateSync(Buffer.from(list, 'latin1')),
-  ]);
-  return `${base}#words=${payload.toString('base64url')}`;
-}
 
 function decodedQr(file) {
   return execFileSync('zbarimg', ['--nodbus', '--quiet', '--raw', file], {

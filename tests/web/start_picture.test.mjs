@@ -3,7 +3,14 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { canvasFrame, nameScreen, openStartPicture, waitForPicture, withGame } from './harness.mjs';
+import {
+  canvasFrame,
+  holdProgram,
+  nameScreen,
+  openStartPicture,
+  waitForPicture,
+  withGame,
+} from './harness.mjs';
 
 test(
   'the start picture shows while the program loads, and a click then starts it',
@@ -11,14 +18,7 @@ test(
   async () => {
     await withGame(
       async ({ context, url }) => {
-        let release;
-        const held = new Promise((go) => {
-          release = go;
-        });
-        await context.route('**/hangman.wasm', async (route) => {
-          await held;
-          await route.continue();
-        });
+        const release = await holdProgram(context);
         const page = context.pages()[0];
         await page.goto(url);
         let copy = await canvasFrame(page);

@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { nameScreen, waitForPicture, withGame } from './harness.mjs';
+import { holdProgram, nameScreen, waitForPicture, withGame } from './harness.mjs';
 import { devices } from './touch.mjs';
 
 // How many keys of #touch-keys show a face with no pixel drawn.
@@ -25,14 +25,7 @@ test(
   async () => {
     await withGame(
       async ({ context, url }) => {
-        let release;
-        const held = new Promise((released) => {
-          release = released;
-        });
-        await context.route('**/hangman.wasm', async (route) => {
-          await held;
-          await route.continue();
-        });
+        const release = await holdProgram(context);
         const page = context.pages()[0];
         await page.goto(url);
         await page.locator('#touch-keys button[data-key="q"]').waitFor();
