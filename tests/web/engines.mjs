@@ -7,6 +7,7 @@
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import {
@@ -473,9 +474,10 @@ export async function waitForPicture(page, expected, what, seconds = 30) {
     if (found.count === 0) return;
     await pause(100);
   }
+  // Kept beside the test's output, as the Chromium tests' are.
   const shot = path.join(
-    temporaryDirectory('failure'),
-    `${engine}-${what.replace(/\W+/g, '-')}.png`,
+    os.tmpdir(),
+    `hangman-web-failure-${engine}-${what.replace(/\W+/g, '-')}.png`,
   );
   await page.screenshot(shot);
   throw new Error(

@@ -72,8 +72,18 @@ export async function withServer(use, options) {
   }
 }
 
+// A folder of the test's own (a browser's profile, a desktop, a recording), removed when the
+// test's process ends: a browser's profile alone takes tens of megabytes.
+const temporaryDirectories = [];
+process.on('exit', () => {
+  for (const directory of temporaryDirectories) {
+    fs.rmSync(directory, { recursive: true, force: true });
+  }
+});
 export function temporaryDirectory(what) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), `hangman-web-${what}-`));
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), `hangman-web-${what}-`));
+  temporaryDirectories.push(directory);
+  return directory;
 }
 
 export const browserFlags = [
