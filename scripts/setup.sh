@@ -88,11 +88,12 @@ build_web() {
     NODE_PATH=/usr/share/nodejs cmake --build build-web -j"$(nproc)"
 }
 
-# What the browser tests and the browser benchmark need beside the page's: Debian's Chromium,
+# What the browser tests and the browser benchmark need beside the page's: Debian's Chromium
+# (with its setuid sandbox, for users that may not make user namespaces, as in a chroot),
 # Firefox ESR and WebKitGTK's WebKitWebDriver (with its MiniBrowser), PulseAudio for the sound
 # device of the sound tests, then the npm packages that tests/web's lock file pins, fetched
 # from the npm registry into tests/web/node_modules/.
-BROWSER_PACKAGES=(chromium firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils)
+BROWSER_PACKAGES=(chromium chromium-sandbox firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils)
 install_test_packages() {
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 }

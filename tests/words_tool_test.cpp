@@ -241,7 +241,7 @@ TEST_F(WordToolTest, WritesTheQrPictureAsTheUmaskSays) {
     writeFile("MISC.dat", record("kite"));
     writeFile("t.txt", "cat\n");
     const auto mode = [](const char* name) {
-        struct stat file {};
+        struct stat file = {};
         return ::stat(name, &file) == 0 ? file.st_mode & 07777 : 0;
     };
     const mode_t before = ::umask(0);
