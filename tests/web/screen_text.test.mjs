@@ -30,6 +30,8 @@ function heardSince(page) {
 
 const label = (page) => page.getAttribute('#screen', 'aria-label');
 
+// The menu's lines, heard whenever it comes back, with its last row (the title where it
+// came to rest, or the version alone).
 const menu = [
   'Free to copy and share - pass it on to your friends!',
   'Select an option',
