@@ -41,10 +41,13 @@ test(
               };
             }, refusal);
             await typeKeys(page, 'kite\r');
-            // The report pauses, then empties the keyboard buffer and waits for a key.
+            // The report pauses, then empties the keyboard buffer and waits for a key: only
+            // then is its text handed over, and the canvas named for it.
+            await page.waitForFunction(
+              () => document.getElementById('screen').getAttribute('aria-label') === 'Error',
+            );
             const ended = () =>
               document.getElementById('help').textContent.startsWith('The game has ended.');
-            await page.waitForTimeout(2500);
             assert.equal(
               await page.evaluate(ended),
               false,

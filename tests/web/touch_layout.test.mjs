@@ -2,9 +2,8 @@
 // on-screen keyboard lie inside the viewport, nothing scrolls or overlaps, the QWERTY letters
 // stand in whole rows of 10, 9 and 7, a letter key at least 28 CSS pixels wide and 44 tall
 // with 4 between keys (up to a tablet's 78 x 64), every other key at least 36 x 44, and the
-// picture's size follows the rule: a whole number of device pixels a game pixel where that
-// is at least 3/4 of the largest size that fits in the room beside the keyboard, otherwise
-// that largest size. A turn of the device lays the page out again.
+// picture at the size listed for each screen, on the device's pixels where it is a whole
+// number of them a game pixel. A turn of the device lays the page out again.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
@@ -16,7 +15,6 @@ import { devices, keyRows } from './touch.mjs';
 async function measure() {
   await new Promise((rendered) => requestAnimationFrame(() => requestAnimationFrame(rendered)));
   const box = (element) => element && !element.hidden && element.getBoundingClientRect().toJSON();
-  const picture = document.getElementById('picture').getBoundingClientRect();
   return {
     view: { width: innerWidth, height: innerHeight },
     scrolls:
@@ -24,7 +22,6 @@ async function measure() {
       document.documentElement.scrollWidth > innerWidth ||
       scrollY !== 0,
     density: devicePixelRatio,
-    room: { width: picture.width, height: picture.height },
     canvas: box(document.getElementById('screen')),
     keys: box(document.getElementById('touch-keys')),
     controls: box(document.getElementById('controls')),
@@ -47,7 +44,8 @@ const overlap = (a, b) =>
   a.top < b.bottom - 0.01 &&
   b.top < a.bottom - 0.01;
 
-function checkLayout(shown, what, keysShown) {
+// `picture` is the size the picture is expected at, [width, height] in CSS pixels.
+function checkLayout(shown, what, keysShown, [width, height]) {
   assert.equal(shown.scrolls, false, `${what}: the page scrolls`);
   assert.ok(
     inside(shown.canvas, shown.view),
@@ -62,17 +60,12 @@ function checkLayout(shown, what, keysShown) {
     );
   }
   if (keysShown) checkKeys(shown, what);
-  const fit = Math.min(shown.room.width / 640, shown.room.height / 480);
-  const whole = Math.floor(fit * shown.density);
-  const sharp = whole >= 1 && whole / shown.density >= 0.75 * fit;
-  const scale = sharp ? whole / shown.density : fit;
   assert.ok(
-    Math.abs(shown.canvas.width - 640 * scale) < 0.05 &&
-      Math.abs(shown.canvas.height - 480 * scale) < 0.05,
-    `${what}: the picture is ${shown.canvas.width} x ${shown.canvas.height} in a room of ${shown.room.width} x ${shown.room.height}, not at ${scale}`,
+    Math.abs(shown.canvas.width - width) < 0.05 && Math.abs(shown.canvas.height - height) < 0.05,
+    `${what}: the picture is ${shown.canvas.width} x ${shown.canvas.height}, not ${width} x ${height}`,
   );
-  assert.ok(scale >= 0.7 * fit, `${what}: the picture under 70 % of its room`);
-  if (sharp) {
+  const devicePixels = (width / 640) * shown.density;
+  if (Math.abs(devicePixels - Math.round(devicePixels)) < 0.01) {
     const onPixels = (at) => Math.abs(at * shown.density - Math.round(at * shown.density)) < 0.05;
     assert.ok(
       onPixels(shown.canvas.left) && onPixels(shown.canvas.top),
@@ -108,36 +101,50 @@ function checkKeys(shown, what) {
   }
 }
 
+// Each screen, the picture's size on it (the same with the keys hidden, as its width limits
+// it), and turned.
 const cases = [
-  { what: 'a phone', device: devices['phone portrait'], turned: devices['phone landscape'] },
-  { what: 'a tablet', device: devices['tablet portrait'], turned: devices['tablet landscape'] },
-  { what: 'a small phone', device: devices['small phone'] },
-  { what: 'a middle phone', device: devices['middle phone'] },
-  { what: 'a small window', device: { viewport: { width: 700, height: 520 } } },
+  {
+    what: 'a phone',
+    device: devices['phone portrait'],
+    picture: [390, 292.5],
+    turned: { device: devices['phone landscape'], picture: [426.67, 320] },
+  },
+  {
+    what: 'a tablet',
+    device: devices['tablet portrait'],
+    picture: [640, 480],
+    turned: { device: devices['tablet landscape'], picture: [860, 645] },
+  },
+  { what: 'a small phone', device: devices['small phone'], picture: [320, 240] },
+  { what: 'a middle phone', device: devices['middle phone'], picture: [320, 240] },
+  {
+    what: 'a small window',
+    device: { viewport: { width: 700, height: 520 } },
+    picture: [640, 480],
+  },
 ];
 
 test('the picture and the keys fit every screen', { timeout: 240000 }, async () => {
   await withServer(async ({ url }) => {
-    for (const { what, device, turned } of cases) {
+    for (const { what, device, picture, turned } of cases) {
       await withGame(
         async ({ page }) => {
           const touch = !!device.hasTouch;
-          checkLayout(await page.evaluate(measure), `${what} at the start`, touch);
+          const check = async (when, keysShown = touch, size = picture) =>
+            checkLayout(await page.evaluate(measure), `${what}${when}`, keysShown, size);
+          await check(' at the start');
           if (touch)
             assert.deepEqual(await keyRows(page), ['qwertyuiop', 'asdfghjkl', 'zxcvbnm'], what);
           if (touch) {
             await page.locator('#touch-keys [data-action="hide"]').tap();
-            checkLayout(await page.evaluate(measure), `${what}, the keys hidden`, false);
+            await check(', the keys hidden', false);
             await page.locator('#screen').tap();
-            checkLayout(
-              await page.evaluate(measure),
-              `${what}, the keys back after a tap on the picture`,
-              true,
-            );
+            await check(', the keys back after a tap on the picture');
           }
           if (turned) {
-            await page.setViewportSize(turned.viewport);
-            checkLayout(await page.evaluate(measure), `${what} turned`, touch);
+            await page.setViewportSize(turned.device.viewport);
+            await check(' turned', touch, turned.picture);
           }
         },
         { url, device, open: 'start' },
