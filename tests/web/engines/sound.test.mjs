@@ -14,11 +14,13 @@ import { rate, soundingSamples, soundsIn, withSoundDevice } from '../sound_devic
 // quarters and four eighths at 255 quarters a minute, each sounding 7/8 of its length.
 const tuneSounding = rate * (7 / 8) * (240 / 255) * (2 / 2 + 3 / 4 + 4 / 8);
 const firstNote = (rate * (7 / 8) * (240 / 255)) / 2;
+const firstNoteLength = (firstNote * 8) / 7;
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// The tune recorded from the start picture's gesture on: its sounding samples and its
-// first stretch of sound. `before` runs in the page first.
+// The tune recorded from the start picture's gesture on: its sounding samples, and those of
+// its first note's length from the first sound on (a loaded machine may starve the device
+// for a moment, cutting a note in two). `before` runs in the page first.
 async function tuneHeard(sound, before = () => {}) {
   return withEngine(
     async ({ page }) => {
@@ -29,10 +31,14 @@ async function tuneHeard(sound, before = () => {}) {
       await pause(4500);
       const samples = await recording.stop();
       const sounds = soundsIn(samples);
-      const first = sounds[0];
+      const start = sounds.length ? sounds[0][0] : 0;
+      const first = sounds.reduce(
+        (sum, [from, to]) => sum + Math.max(0, Math.min(to, start + firstNoteLength) - from),
+        0,
+      );
       return {
         sounding: soundingSamples(samples),
-        first: first ? first[1] - first[0] : 0,
+        first,
         sounds: JSON.stringify(sounds.slice(0, 4)),
       };
     },
@@ -82,8 +88,8 @@ test(
         ['from a device slow to start', slowDevice],
       ]) {
         const heard = await tuneHeard(sound, before);
-        // A loaded machine may starve the device for a moment: 90 % of the tune, its first
-        // note first.
+        // A loaded machine may starve the device for a moment: 90 % of the tune, and half of
+        // its first note in that note's time.
         assert.ok(
           heard.first >= 0.5 * firstNote,
           `${what}: the first note ${heard.first} samples of ${firstNote}, the sounds from ${heard.sounds}`,
